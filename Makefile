@@ -1,0 +1,63 @@
+# Vornix: both plug-ins (x86_64 and i386) and their tests.
+#   make          install missing packages, build build/x86_64/vornix.so and build/i386/vornix.so
+#   make test     build both and run every test of both, then the sanitizer runs
+#   make run      build, install the plug-in into ~/.vst and show what a host sees of it
+#   make bench    the audio-path benchmark (x86_64)
+
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+# The countdown and thread tests are the ones with threads of their own.
+TSAN_TESTS ?= Thread|Mutex|Timer|Idle|Countdown|Cache|Concurrent
+
+.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench clean
+
+all: x86_64 i386
+
+deps:
+	@bash tools/install-deps.sh
+
+build/x86_64/Makefile: | deps
+	cmake -S . -B build/x86_64 $(CMAKE_FLAGS)
+
+build/i386/Makefile: | deps
+	cmake -S . -B build/i386 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i386.cmake -DVORNIX_BENCH=OFF $(CMAKE_FLAGS)
+
+build/asan/Makefile: | deps
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVORNIX_SANITIZE=address,undefined -DVORNIX_STATIC_RUNTIME=OFF -DVORNIX_BENCH=OFF $(CMAKE_FLAGS)
+
+build/tsan/Makefile: | deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DVORNIX_SANITIZE=thread -DVORNIX_STATIC_RUNTIME=OFF -DVORNIX_BENCH=OFF $(CMAKE_FLAGS)
+
+x86_64: build/x86_64/Makefile
+	cmake --build build/x86_64 -j $(JOBS)
+i386: build/i386/Makefile
+	cmake --build build/i386 -j $(JOBS)
+asan: build/asan/Makefile
+	cmake --build build/asan -j $(JOBS)
+tsan: build/tsan/Makefile
+	cmake --build build/tsan -j $(JOBS)
+
+CTEST = bash tools/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
+
+test-x86_64: x86_64
+	cd build/x86_64 && $(CTEST)
+test-i386: i386
+	cd build/i386 && $(CTEST)
+test-asan: asan
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(CTEST)
+test-tsan: tsan
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" $(CTEST) -R '$(TSAN_TESTS)'
+
+test: test-x86_64 test-i386 test-asan test-tsan
+
+run: x86_64
+	mkdir -p $(HOME)/.vst
+	cp build/x86_64/vornix.so $(HOME)/.vst/vornix.so
+	@echo "Installed $(HOME)/.vst/vornix.so"
+	bash tools/with-xvfb.sh build/x86_64/vornix-inspect $(HOME)/.vst/vornix.so
+
+bench: x86_64
+	build/x86_64/vornix_bench
+
+clean:
+	rm -rf build

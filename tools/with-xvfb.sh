@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a command with an X server: the one in DISPLAY when it answers,
+# otherwise a private Xvfb started here (with the core fonts) and stopped after.
+set -u
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$@"
+fi
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
+done
+Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp +extension RANDR >"/tmp/vornix-xvfb-${n}.log" 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+export DISPLAY=":${n}"
+for _ in $(seq 1 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+"$@"

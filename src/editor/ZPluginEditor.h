@@ -1,0 +1,67 @@
+#pragma once
+// The editor the host opens. Its header stays free of X: the plug-in side
+// reaches the GUI only through this class.
+
+#include <atomic>
+
+#include "vst/AEffEditor.h"
+
+class ZGlobals;
+class ZPlugin;
+class ZPluginPanel;
+class ZMessageDialog;
+namespace drem::gui {
+class ZControl;
+class ZCursor;
+}  // namespace drem::gui
+
+class ZPluginEditor : public AEffEditor {
+public:
+    ZPluginEditor(AudioEffect* effect, ZGlobals* globals, int& status);
+    ~ZPluginEditor() override;
+
+    VstIntPtr open(void* window) override;
+    void close() override;
+    void idle() override;
+    void update() override;
+    void postUpdate() override;
+    void updateIndexed() override;
+    void postUpdateIndexed(long index) override;
+    void updateAtIndex(long index) override;
+    virtual void idleslow();
+
+    static void idlestatic(void* editor);
+
+    // Records the display a host hands over with its first editor open.
+    static void AdoptHostDisplay(void* display);
+    // Whether an X connection exists (or can be made) for our windows.
+    static bool DisplayAvailable();
+
+    void GetHostApp(int& status);
+    int HostApp() const { return hostApp; }
+    bool EditorOpen() const { return editorOpen; }
+    unsigned long HostWindow() const { return hostWindow; }
+    ZMessageDialog* MessageDialog() const { return messageDialog; }
+    bool UpdatePending() const { return updateFlag != 0; }
+    bool IndexedUpdatePending() const { return indexedUpdatePending != 0; }
+    bool ParameterUpdatePending(int index) const {
+        return index >= 0 && index < 256 && parameterUpdateFlags[index] != 0;
+    }
+
+private:
+    void (*idleEntry)(void*) = nullptr;
+    ZGlobals* globals;
+    ZPluginPanel* panel = nullptr;
+    ZPlugin* plugin;
+    int hostApp = 0;
+    // The flags below are set by whatever thread changes a parameter and
+    // read by the GUI thread.
+    std::atomic<int> indexedUpdatePending{0};
+    std::atomic<bool> editorOpen{false};
+    drem::gui::ZCursor* cursor = nullptr;
+    unsigned long hostWindow = 0;
+    drem::gui::ZControl* holderWindow = nullptr;
+    ZMessageDialog* messageDialog = nullptr;
+    unsigned long holderWindowId = 0;
+    std::atomic<unsigned char> parameterUpdateFlags[256] = {};
+};

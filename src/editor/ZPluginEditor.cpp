@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/ZGlobals.h"
+#include "gui/ZInfo.h"
 #include "plugin/ZPlugin.h"
 
 namespace {
@@ -123,3 +124,8 @@ void ZPluginEditor::idleslow() {}
 void ZPluginEditor::AdoptHostDisplay(void*) {}
 
 bool ZPluginEditor::DisplayAvailable() { return true; }
+
+void ZPluginEditor::LibraryLoad() {}
+void ZPluginEditor::LibraryTablesLoad() {}
+void ZPluginEditor::LibraryUnload() {}
+void ZPluginEditor::Info(const char* text, const char* title) { drem::gui::ZInfo(text, title); }

@@ -32,6 +32,16 @@ public:
 
     static void idlestatic(void* editor);
 
+    // Process-wide set-up at library load: the X connection (before the
+    // system information, which asks it for the monitors), then the static
+    // GUI tables; and the teardown at unload, which also finishes every
+    // thread of the toolkit.
+    static void LibraryLoad();
+    static void LibraryTablesLoad();
+    static void LibraryUnload();
+    // Tells the user about a failure without waiting.
+    static void Info(const char* text, const char* title);
+
     // Records the display a host hands over with its first editor open.
     static void AdoptHostDisplay(void* display);
     // Whether an X connection exists (or can be made) for our windows.

@@ -28,13 +28,15 @@ build/asan/Makefile: | deps
 build/tsan/Makefile: | deps
 	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DVORNIX_SANITIZE=thread -DVORNIX_STATIC_RUNTIME=OFF -DVORNIX_BENCH=OFF $(CMAKE_FLAGS)
 
-x86_64: build/x86_64/Makefile
+# Each build first makes sure the system packages are there (a quick check
+# when they are).
+x86_64: deps build/x86_64/Makefile
 	cmake --build build/x86_64 -j $(JOBS)
-i386: build/i386/Makefile
+i386: deps build/i386/Makefile
 	cmake --build build/i386 -j $(JOBS)
-asan: build/asan/Makefile
+asan: deps build/asan/Makefile
 	cmake --build build/asan -j $(JOBS)
-tsan: build/tsan/Makefile
+tsan: deps build/tsan/Makefile
 	cmake --build build/tsan -j $(JOBS)
 
 CTEST = bash tools/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
@@ -50,7 +52,7 @@ test-tsan: tsan
 
 test: test-x86_64 test-i386 test-asan test-tsan
 
-run: x86_64
+run: all
 	mkdir -p $(HOME)/.vst
 	cp build/x86_64/vornix.so $(HOME)/.vst/vornix.so
 	@echo "Installed $(HOME)/.vst/vornix.so"

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/ZPluginEditor.h"
+#include "system/datastring.h"
+
 namespace {
 
 struct FactoryProgram {
@@ -26,6 +29,18 @@ const FactoryProgram kFactory[] = {
 void SetName(VSTPluginProgram& program, const char* name) {
     std::memset(program.name, 0, sizeof program.name);
     std::memcpy(program.name, name, strnlen(name, VSTPluginProgramBank::kMaxNameLength));
+}
+
+// Tells the user that a chunk came from a newer version (`what` is
+// "program" or "bank"); the box does not wait for them.
+void WarnNewerVersion(const char* what) {
+    drem::data::datastring<32, char> message("Failed to load ");
+    message.Append(what);
+    message.Append("\n(Reason: Saved with newer version");
+    message.Append("\nThis version = ");
+    message.Append(32, "%.2f", VSTPluginProgramBank::kVersion / 100.0);
+    message.Append("\nSome settings will be lost !)");
+    ZPluginEditor::Info(message.c_str(), "Vornix");
 }
 
 }  // namespace
@@ -63,4 +78,20 @@ VSTPluginProgramBank::VSTPluginProgramBank() {
         program.seconds = program.startSeconds = factory.seconds;
         program.loop = factory.loop ? 1 : 0;
     }
+}
+
+int VSTPluginProgramBank::readProgram(const void* data, std::int32_t byteSize, int index) {
+    if (!data || index < 0 || index >= kPrograms) return 0;
+    if (byteSize < static_cast<std::int32_t>(kProgramBytes)) return 0;
+    std::memcpy(&programs[index], data, kProgramBytes);
+    if (byteSize > static_cast<std::int32_t>(kProgramBytes)) WarnNewerVersion("program");
+    return 1;
+}
+
+int VSTPluginProgramBank::readBank(const void* data, std::int32_t byteSize) {
+    if (!data || byteSize < static_cast<std::int32_t>(kBankBytes)) return 0;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (int i = 0; i < kPrograms; ++i) std::memcpy(&programs[i], bytes + i * kProgramBytes, kProgramBytes);
+    if (byteSize > static_cast<std::int32_t>(kBankBytes)) WarnNewerVersion("bank");
+    return 1;
 }

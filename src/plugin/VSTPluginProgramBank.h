@@ -45,6 +45,18 @@ public:
     // Gives a record the factory defaults ("(default)", 0:00:10, popup, ...).
     static void SetDefaults(VSTPluginProgram& program);
 
+    // Chunk readers. The size is the only thing checked: exactly one record
+    // (or 128) is taken silently; less changes nothing and answers 0; more
+    // was written by a newer version: the known part is taken, the user is
+    // told that some settings are lost, and the load counts (answers 1).
+    // Records are stored as they come, out-of-range values included; readers
+    // of the fields clamp them where they are used.
+    int readProgram(const void* data, std::int32_t byteSize, int index);
+    int readBank(const void* data, std::int32_t byteSize);
+
+    // The version shown in the messages: 100 is "1.00".
+    static constexpr int kVersion = 100;
+
 private:
     VSTPluginProgram programs[kPrograms];
 };

@@ -18,8 +18,10 @@ public:
     datastring() { Reset(Step); }
 
     explicit datastring(const Char* text) {
+        // Room for the terminator too: a text of exactly 32 characters
+        // takes 64 bytes, not 32.
         const std::size_t n = text ? std::strlen(text) : 0;
-        Reset(n <= static_cast<std::size_t>(Step) ? Step : RoundUp(n));
+        Reset(n < static_cast<std::size_t>(Step) ? Step : RoundUp(n + 1));
         if (n) {
             std::memcpy(buffer, text, n);
             length = n + 1;

@@ -6,12 +6,13 @@
 
 using drem::data::datastring;
 
+// A text always keeps its terminator inside the buffer.
 TEST(DatastringTest, CapacityGrowsInSteps) {
     struct Case {
         std::size_t length;
         std::size_t capacity;
     };
-    for (const Case& c : {Case{0, 32}, Case{31, 32}, Case{32, 32}, Case{33, 64}, Case{64, 64}, Case{65, 96}}) {
+    for (const Case& c : {Case{0, 32}, Case{31, 32}, Case{32, 64}, Case{33, 64}, Case{63, 64}, Case{64, 96}}) {
         const std::string text(c.length, 'a');
         datastring<32, char> s(text.c_str());
         EXPECT_EQ(s.Capacity(), c.capacity) << c.length;

@@ -206,3 +206,37 @@ TEST(LoadTest, WithoutAnXServerTheLibraryStillLoadsAndRefusesTheEditor) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(result.errors.find("Error: XOpenDisplay failed.\n"), std::string::npos) << result.errors;
 }
+
+namespace {
+
+int ThreadsOfThisProcess() {
+    int count = 0;
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "Threads: %d", &count) == 1) break;
+    std::fclose(status);
+    return count;
+}
+
+}  // namespace
+
+TEST(LoadTest, UnloadingLeavesNoThreadOfOursRunning) {
+    const int before = ThreadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    {
+        PluginLibrary library(PluginPath());
+        ASSERT_TRUE(library.Loaded()) << library.Error();
+        Host host;
+        for (int round = 0; round < 3; ++round) {
+            Effect effect = library.Instantiate(host);
+            ASSERT_TRUE(effect);
+            effect.Resume();
+            effect.SetParameter(8, 1.0f);  // a counting reminder has a thread of its own
+            effect.Close();
+        }
+        library.Close();
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}

@@ -1,11 +1,12 @@
 #include "threading/ZMutexID.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace drem::threading {
 
 ZMutexID::~ZMutexID() {
-    if (held) counter.fetch_sub(1);
+    if (held.load()) counter.fetch_sub(1);
 }
 
 int ZMutexID::Lock() {
@@ -14,13 +15,16 @@ int ZMutexID::Lock() {
         const timespec yield{0, 0};
         nanosleep(&yield, nullptr);
     }
-    held = true;
+    held.store(true);
     return 0;
 }
 
 int ZMutexID::Unlock() {
+    // Cleared before the release so that it cannot overwrite the next owner's
+    // flag. Unlocking a lock nobody holds would drive the counter below 0 and
+    // later let two lockers in at once, so it is refused.
+    if (!held.exchange(false)) return EPERM;
     counter.fetch_sub(1);
-    held = false;
     return 0;
 }
 

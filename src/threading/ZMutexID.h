@@ -6,6 +6,7 @@
 namespace drem::threading {
 
 // A busy-wait lock that yields between attempts; for very short sections.
+// Unlock answers EPERM, changing nothing, when the lock is not held.
 class ZMutexID : public ZMutexBase {
 public:
     ZMutexID() = default;
@@ -17,11 +18,11 @@ public:
     int Unlock() override;
 
     int Count() const { return counter.load(); }
-    bool Held() const { return held; }
+    bool Held() const { return held.load(); }
 
 private:
     std::atomic<int> counter{0};
-    bool held = false;
+    std::atomic<bool> held{false};
 };
 
 }  // namespace drem::threading

@@ -1,11 +1,18 @@
 #pragma once
 #include <pthread.h>
 
+#include <atomic>
+
 #include "threading/ZMutexBase.h"
 
 namespace drem::threading {
 
-// A plain, non-recursive POSIX mutex that remembers whether it is held.
+// A non-recursive POSIX mutex that remembers whether it is held.
+//
+// The mutex checks its use (error-checking type): locking it twice from one
+// thread answers EDEADLK instead of hanging the host, and unlocking it when
+// the caller does not hold it answers EPERM instead of undefined behaviour.
+// The held flag stays as it was when a call fails that way.
 class ZMutexOS : public ZMutexBase {
 public:
     ZMutexOS();
@@ -16,12 +23,12 @@ public:
     int Lock() override;
     int Unlock() override;
 
-    bool Held() const { return held; }
+    bool Held() const { return held.load(); }
     bool Initialised() const { return initialised; }
 
 private:
     pthread_mutex_t mutex;
-    bool held = false;
+    std::atomic<bool> held{false};
     bool initialised = false;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+// Waiting for another thread in tests: polls a condition with a generous
+// bound that only keeps a broken build from hanging; tests assert on state,
+// never on how long something took.
+
+#include <chrono>
+#include <thread>
+
+namespace vornix_test {
+
+template <typename Condition>
+bool Eventually(Condition condition, int boundSeconds = 60) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace vornix_test

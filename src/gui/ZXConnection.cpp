@@ -1,0 +1,125 @@
+#include "gui/ZXConnection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+Display* dps = nullptr;
+Display* dp = nullptr;
+
+namespace drem::gui {
+
+namespace {
+
+std::atomic<unsigned> generation{0};
+std::atomic<unsigned long> errorCount{0};
+std::atomic<XErrorHandler> previousHandler{nullptr};
+std::atomic<bool> handlerInstalled{false};
+std::mutex connectionLock;  // serialises Open, Close and handler changes
+
+}  // namespace
+
+Display* XDisplay() { return dps; }
+
+Display* ZXConnection::Open(const char* name) {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    if (!dps) {
+        // Xlib must be made thread-safe before any other call on this
+        // connection: the GUI thread and the host's threads both use it.
+        XInitThreads();
+        const char* env = name ? name : std::getenv("DISPLAY");
+        dps = XOpenDisplay(env && *env ? env : ":0.0");
+        if (dps) {
+            XFlush(dps);
+            generation.fetch_add(1);
+        } else {
+            std::fputs("Error: XOpenDisplay failed.\n", stderr);
+        }
+    }
+    Display* opened = dps;
+    if (opened && !handlerInstalled.load()) {
+        previousHandler.store(XSetErrorHandler(&ZXConnection::HandleError));
+        handlerInstalled.store(true);
+    }
+    return opened;
+}
+
+void ZXConnection::Close() {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    if (!dps) return;
+    Display* closing = dps;
+    dps = nullptr;
+    generation.fetch_add(1);
+    XCloseDisplay(closing);
+}
+
+void ZXConnection::RecordHostDisplay(Display* host) {
+    if (!dp && host) dp = host;
+}
+
+unsigned ZXConnection::Generation() { return generation.load(); }
+
+bool ZXConnection::Live(Display* display, unsigned gen) {
+    return display && display == dps && gen == generation.load();
+}
+
+void ZXConnection::InstallErrorHandler() {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    if (handlerInstalled.load()) return;
+    previousHandler.store(XSetErrorHandler(&ZXConnection::HandleError));
+    handlerInstalled.store(true);
+}
+
+void ZXConnection::RemoveErrorHandler() {
+    std::lock_guard<std::mutex> hold(connectionLock);
+    if (!handlerInstalled.load()) return;
+    XErrorHandler previous = previousHandler.load();
+    XErrorHandler current = XSetErrorHandler(previous);
+    if (current != &ZXConnection::HandleError) {
+        // Someone installed a handler after ours; leave theirs in place.
+        XSetErrorHandler(current);
+        return;
+    }
+    handlerInstalled.store(false);
+    previousHandler.store(nullptr);
+}
+
+bool ZXConnection::ErrorHandlerInstalled() { return handlerInstalled.load(); }
+
+unsigned long ZXConnection::ErrorCount() { return errorCount.load(); }
+
+void ZXConnection::PrintError(Display* display, const XErrorEvent* error) {
+    if (!display || !error) return;
+    char text[1024] = {0};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "XError Message: %s\n", text);
+    if (error->request_code < 128) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%d", error->request_code);
+        char request[1024] = {0};
+        XGetErrorDatabaseText(display, "XRequest", key, "", request, sizeof request);
+        std::fprintf(stderr, "XError Message: (%s)\n", request);
+        std::fprintf(stderr, "XError Message: Request=%i\n", static_cast<int>(error->request_code));
+        std::fprintf(stderr, "XError Message: Serial=%i\n", static_cast<int>(error->serial));
+        std::fprintf(stderr, "XError Message: Minor=%i\n", static_cast<int>(error->minor_code));
+        std::fprintf(stderr, "XError Message: XID=%i\n", static_cast<int>(error->resourceid));
+    }
+}
+
+int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
+    if (display && display == dps) {
+        errorCount.fetch_add(1);
+        PrintError(display, error);
+        return 0;  // Xlib carries on
+    }
+    // Not ours: the host's toolkit decides, as it would without us.
+    XErrorHandler previous = previousHandler.load();
+    if (previous && previous != &ZXConnection::HandleError) return previous(display, error);
+    return 0;
+}
+
+ZXOwner::ZXOwner() : display(XDisplay()), generation(ZXConnection::Generation()) {}
+
+Display* ZXOwner::Live() const { return ZXConnection::Live(display, generation) ? display : nullptr; }
+
+}  // namespace drem::gui

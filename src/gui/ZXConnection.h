@@ -1,0 +1,70 @@
+#pragma once
+// The process's own X connection and the X error handler.
+//
+// All windows and drawing of the toolkit live on `dps`, a connection the
+// library opens itself. `dp` only records the display a host handed over
+// with the first editor open; nothing is created or drawn on it, because
+// most hosts never pass our window's events on.
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+
+extern Display* dps;  // our connection; null while it could not be opened
+extern Display* dp;   // the host's display from the first editor open (recorded only)
+
+namespace drem::gui {
+
+// The display every X request of the toolkit goes to (dps), or null.
+Display* XDisplay();
+
+class ZXConnection {
+public:
+    // Opens dps when it is not open yet: XInitThreads first, then the
+    // display named by `name`, or by DISPLAY, or ":0.0". Flushes it on
+    // success; writes "Error: XOpenDisplay failed.\n" to standard error on
+    // failure. Installs the error handler. Safe to call again (a later call
+    // retries a failed open). Answers dps.
+    static Display* Open(const char* name = nullptr);
+
+    // Closes dps. Resources made on it become inert (see Live()).
+    static void Close();
+
+    // Keeps the first non-null host display in dp.
+    static void RecordHostDisplay(Display* host);
+
+    // Counts every open of dps; a resource made on generation g is still
+    // backed by the server only while Generation() == g and dps is open.
+    static unsigned Generation();
+    static bool Live(Display* display, unsigned generation);
+
+    // Takes the errors of dps (printed, then Xlib carries on) and hands
+    // every other display's errors to the handler installed before. Once
+    // per process until RemoveErrorHandler.
+    static void InstallErrorHandler();
+    // Puts the previous handler back when ours is still the current one
+    // (the library may be unloaded while the host keeps using Xlib).
+    static void RemoveErrorHandler();
+    static bool ErrorHandlerInstalled();
+
+    // Number of X errors taken on dps so far.
+    static unsigned long ErrorCount();
+
+    // Writes the lines that describe an X error to standard error.
+    static void PrintError(Display* display, const XErrorEvent* error);
+
+private:
+    static int HandleError(Display* display, XErrorEvent* error);
+};
+
+// A resource's record of the connection it was made on.
+struct ZXOwner {
+    ZXOwner();
+    // The display when the resource is still backed by the server, else null.
+    Display* Live() const;
+
+    Display* display;
+    unsigned generation;
+};
+
+}  // namespace drem::gui

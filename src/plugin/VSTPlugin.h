@@ -1,11 +1,16 @@
 #pragma once
 // The reminder: 128 programs, nine host parameters and the internal
-// indices the editor and the countdown use.
+// indices the editor and the countdown use; the countdown on a thread of its
+// own; the MIDI path (host in, countdown events, out to the host from the
+// audio callback); program and bank chunks.
 
 #include <atomic>
+#include <cstddef>
 
+#include "plugin/VSTPluginEventQueue.h"
 #include "plugin/VSTPluginProgramBank.h"
 #include "plugin/ZPlugin.h"
+#include "threading/ZThread.h"
 
 class VSTPlugin : public ZPlugin {
 public:
@@ -51,8 +56,33 @@ public:
     void setSampleRate(float rate) override;
     void setBlockSize(VstInt32 size) override;
 
-    // Starts (run true) or stops and resets the countdown.
+    // Starts (run true) or stops and resets the countdown. A stop takes
+    // effect at once: the sleeping countdown is woken and waited for (except
+    // when the countdown stops itself, on its own thread).
     void startTimer(bool run);
+    // The countdown thread's body; `plugin` is the VSTPlugin.
+    static void* timerfunction(void* plugin);
+
+    // MIDI from the host goes into the input queue (MIDI events only, 32
+    // bytes each); answers 0.
+    VstInt32 processEvents(VstEvents* events) override;
+    // Audio passes through (process adds, processReplacing copies); queued
+    // MIDI goes out at the start of the block. Nothing at all while
+    // suspended. No allocation, no lock.
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void midiPreProcess();
+    void midiInProcess();
+    void midiPostProcess();
+
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
+    // Pixel size of the popup's message font for a popup size (0 small,
+    // 1 medium, 2 large); sizes outside 0..2 are clamped.
+    static int PopupFontSize(int popupSize);
+    // The font size chosen when the popup was last raised (0 before).
+    int MessageFontSize() const { return messageFontSize.load(); }
 
     bool Running() const { return running; }
     bool PopupShown() const { return popupShown; }
@@ -66,15 +96,55 @@ public:
     static constexpr int kParameterTextBytes = 24;
     static constexpr int kProgramNameBytes = 48;
 
+    static constexpr int kEventSlots = VSTPluginEventQueue::kCapacity;
+    // VstEvents with room for 256 event pointers instead of the declared 2.
+    struct OutgoingEvents {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[kEventSlots];
+    };
+
 private:
-    VSTPluginProgram& Current() { return bank[curProgram]; }
+    VSTPluginProgram& Current() { return bank[__atomic_load_n(&curProgram, __ATOMIC_RELAXED)]; }
     // Stores a scaled value into the current program's field for `index`;
     // answers false for indices that are not scaled.
     bool StoreScaled(VstInt32 index, float value);
 
+    // The countdown's body and its helpers (countdown thread).
+    void Countdown();
+    // Integer value of a scaled parameter as the countdown reads it:
+    // round(getParameter(index) * k), within 0..k.
+    int Rounded(VstInt32 index, float k);
+    bool TimeIsZero();
+    bool Looping();
+    // Loads the live time from the set time; answers whether it is nonzero.
+    bool ReloadLiveTime();
+    void RaisePopup();
+    bool PopupUp();
+    // Builds the event for index 18, 19 or 20 and queues it.
+    void QueueEvent(VstInt32 index);
+    // Ends a running countdown now (wakes it and waits for it, unless this
+    // is the countdown's own thread). Resets nothing.
+    void HaltCountdown();
+
     VSTPluginProgramBank bank;
     char messageText[48] = {};
+    drem::threading::ZThread countdown{2};
     std::atomic<bool> running{false};
     std::atomic<bool> popupShown{false};
     std::atomic<bool> programChanged{false};
+    std::atomic<int> messageFontSize{0};
+
+    // Audio thread only, apart from the producer ends of the input
+    // (processEvents) and generated (setParameter 18 to 20) queues.
+    OutgoingEvents outgoing{};
+    VstMidiEvent outgoingSlots[kEventSlots] = {};
+    VSTPluginEventQueue inputQueue;
+    VSTPluginEventQueue generatedQueue;
+    VSTPluginEventQueue outputQueue;
 };
+
+static_assert(offsetof(VSTPlugin::OutgoingEvents, numEvents) == offsetof(VstEvents, numEvents) &&
+                  offsetof(VSTPlugin::OutgoingEvents, reserved) == offsetof(VstEvents, reserved) &&
+                  offsetof(VSTPlugin::OutgoingEvents, events) == offsetof(VstEvents, events),
+              "the outgoing block is a VstEvents with a longer pointer array");

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include "gui/Geometry.h"
+#include "gui/context/ZDrawDevice.h"
 #include "system/datastring.h"
 #include "threading/ZMutexID.h"
 

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "editor/ZGlobals.h"
+#include "editor/ZStaticData.h"
 #include "gui/ZInfo.h"
+#include "gui/ZXConnection.h"
+#include "threading/ZTimerIdle.h"
 #include "plugin/ZPlugin.h"
 
 namespace {
@@ -121,11 +124,22 @@ void ZPluginEditor::updateAtIndex(long index) {
 
 void ZPluginEditor::idleslow() {}
 
-void ZPluginEditor::AdoptHostDisplay(void*) {}
+void ZPluginEditor::AdoptHostDisplay(void* display) {
+    drem::gui::ZXConnection::RecordHostDisplay(static_cast<Display*>(display));
+}
 
-bool ZPluginEditor::DisplayAvailable() { return true; }
+// When the connection failed at load (no X server yet, or a wrong DISPLAY),
+// the first editor open tries again and fills the colour tables then.
+bool ZPluginEditor::DisplayAvailable() { return GuiLoad() != nullptr; }
 
-void ZPluginEditor::LibraryLoad() {}
-void ZPluginEditor::LibraryTablesLoad() {}
-void ZPluginEditor::LibraryUnload() {}
+void ZPluginEditor::LibraryLoad() { drem::gui::ZXConnection::Open(); }
+
+void ZPluginEditor::LibraryTablesLoad() { GuiLoad(); }
+
+void ZPluginEditor::LibraryUnload() {
+    // No thread of ours may outlive the code it runs: the idle thread is
+    // stopped and finished before the caches and the connection go.
+    drem::threading::ZTimerIdle::StopIdleThread();
+    GuiUnload();
+}
 void ZPluginEditor::Info(const char* text, const char* title) { drem::gui::ZInfo(text, title); }

@@ -3,7 +3,10 @@
 #include "gui/ZColour.h"
 #include "gui/ZXConnection.h"
 
-ZStaticData statdata;
+// Built before the library's load-time set-up runs (that code lives in
+// another file, and would otherwise find it unconstructed) and destroyed
+// after its unload code.
+ZStaticData statdata __attribute__((init_priority(60000)));
 
 namespace {
 

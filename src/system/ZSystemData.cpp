@@ -1,12 +1,14 @@
 #include "system/ZSystemData.h"
 
+#include <new>
+
+#include "gui/ZDisplay.h"
+
 namespace drem::system {
 
 ZSystemData::ZSystemData(const char* procRoot) : osData(procRoot), cpuData(procRoot) {}
 
-// The display information is released together with its creation in
-// getDisplayInfos (wired with the display code).
-ZSystemData::~ZSystemData() = default;
+ZSystemData::~ZSystemData() { delete displayInfo; }
 
 void ZSystemData::getOSInfos() {
     osData.QueryFeatures();
@@ -32,7 +34,9 @@ void ZSystemData::getCPUInfos() {
 }
 
 void ZSystemData::getDisplayInfos() {
-    // Placeholder: creates the ZDisplay and asks it for all monitor rectangles once wired.
+    if (displayInfo) return;
+    displayInfo = new (std::nothrow) gui::ZDisplay();
+    if (displayInfo) displayInfo->AllMonitorRects();
 }
 
 bool ZSystemData::Qualifies(bool needSse, bool needSse2) const {

@@ -6,7 +6,8 @@
 
 namespace drem::threading {
 
-ZIdleRegistry idledata;
+// Constructed before, and destroyed after, the library's load-time set-up.
+ZIdleRegistry idledata __attribute__((init_priority(60000)));
 
 namespace {
 thread_local bool onIdleThread = false;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "gui/ZColour.h"
 #include "gui/context/ZDrawBitmap.h"
 #include "gui/context/ZDrawBitmapMask.h"
+#include "gui/context/ZDrawImage.h"
 #include "gui/context/ZDrawMemoryDevice.h"
 #include "gui/context/ZDrawPen.h"
 #include "gui/context/ZDrawing.h"
@@ -284,4 +289,20 @@ TEST_F(ZDrawingPixelTest, ColourSchemeDefaultsAndSetters) {
     drawing->SetFrameColour(10, 11, 12);
     EXPECT_EQ(drawing->GetFrameColour(true, true), 11);
     EXPECT_EQ(drawing->GetFrameColour(false, false), 12);
+}
+
+TEST_F(ZDrawingPixelTest, DrawImagePutsTheCallersPixels) {
+    ASSERT_EQ(DefaultDepth(dps, DefaultScreen(dps)), 24);
+    auto* buffer = static_cast<std::uint32_t*>(std::malloc(4 * 4 * 4));
+    ZDrawImage image(buffer, 4, 4, 16, 32);
+    ASSERT_NE(image.GetImage(), nullptr);
+    EXPECT_EQ(buffer[5], 0u);  // cleared by the image
+    for (int i = 0; i < 16; ++i) buffer[i] = static_cast<std::uint32_t>(red);
+    // The source's 2 × 2 corner at (1, 1) goes to (20, 30).
+    drawing->DrawImage(&image, ZDrawing::Rectangle(1, 1, 3, 3), ZDrawing::Rectangle(20, 30, 40, 50));
+    const Pixels p = Read();
+    EXPECT_EQ(p.Count(red), 4);
+    EXPECT_EQ(p.At(20, 30), red);
+    EXPECT_EQ(p.At(21, 31), red);
+    EXPECT_EQ(p.At(22, 32), black);
 }

@@ -14,24 +14,35 @@ ZMutexOS::ZMutexOS() {
 
 ZMutexOS::~ZMutexOS() {
     if (!initialised) return;
-    if (held.load()) pthread_mutex_unlock(&mutex);
+    if (HeldByCaller()) pthread_mutex_unlock(&mutex);
     pthread_mutex_destroy(&mutex);
 }
 
+bool ZMutexOS::HeldByCaller() const { return held.load() && pthread_equal(owner.load(), pthread_self()); }
+
 int ZMutexOS::Lock() {
     if (!initialised) return EINVAL;
+    if (HeldByCaller()) return EDEADLK;
     const int result = pthread_mutex_lock(&mutex);
-    if (result != EINVAL && result != EDEADLK) held.store(true);
+    if (result != EINVAL && result != EDEADLK) {
+        owner.store(pthread_self());
+        held.store(true);
+    }
     return result;
 }
 
 int ZMutexOS::Unlock() {
     if (!initialised) return EINVAL;
-    // Cleared while the mutex is still ours: cleared after the unlock, it
-    // could overwrite the flag of the next owner.
-    const bool was = held.exchange(false);
+    if (!HeldByCaller()) return EPERM;
+    // Cleared while the mutex is still ours: cleared after the unlock, they
+    // could overwrite the next owner's.
+    held.store(false);
+    owner.store(pthread_t{});
     const int result = pthread_mutex_unlock(&mutex);
-    if (result == EPERM || result == EINVAL) held.store(was);
+    if (result == EPERM || result == EINVAL) {
+        owner.store(pthread_self());
+        held.store(true);
+    }
     return result;
 }
 

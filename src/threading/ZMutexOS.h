@@ -9,10 +9,11 @@ namespace drem::threading {
 
 // A non-recursive POSIX mutex that remembers whether it is held.
 //
-// The mutex checks its use (error-checking type): locking it twice from one
-// thread answers EDEADLK instead of hanging the host, and unlocking it when
-// the caller does not hold it answers EPERM instead of undefined behaviour.
-// The held flag stays as it was when a call fails that way.
+// It checks its use: locking it again from the thread that holds it answers
+// EDEADLK instead of hanging the host, and unlocking it from a thread that
+// does not hold it answers EPERM instead of undefined behaviour (the mutex is
+// also of the error-checking type). The held flag stays as it was when a call
+// fails that way.
 class ZMutexOS : public ZMutexBase {
 public:
     ZMutexOS();
@@ -27,8 +28,11 @@ public:
     bool Initialised() const { return initialised; }
 
 private:
+    bool HeldByCaller() const;
+
     pthread_mutex_t mutex;
     std::atomic<bool> held{false};
+    std::atomic<pthread_t> owner{};
     bool initialised = false;
 };
 

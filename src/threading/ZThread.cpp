@@ -156,6 +156,8 @@ int ZThread::Create() {
     // Joinable: stopping waits for the body to return.
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE);
 
+    // Cleared before the body exists: a body may start waiting at once.
+    waiting.store(false);
     auto fresh = std::make_shared<Run>(serial, routine, argument);
     auto* handed = new std::shared_ptr<Run>(fresh);
     {
@@ -165,7 +167,6 @@ int ZThread::Create() {
         if (result == 0) {
             run = std::move(fresh);
             started = true;
-            waiting.store(false);
         }
     }
     pthread_attr_destroy(&attributes);

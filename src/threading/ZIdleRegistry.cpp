@@ -103,7 +103,11 @@ bool ZIdleRegistry::StartThread(int periodMs) {
     return true;
 }
 
-void ZIdleRegistry::StopThread() {
+void ZIdleRegistry::StopThread() { Stop(false); }
+
+void ZIdleRegistry::StopThreadIfEmpty() { Stop(true); }
+
+void ZIdleRegistry::Stop(bool onlyWhenEmpty) {
     // On the idle thread the stop only marks it (ZThread does not wait for
     // itself); taking `lifecycle` there could wait for a stopper that waits
     // for this very thread.
@@ -112,6 +116,7 @@ void ZIdleRegistry::StopThread() {
     ZThread* stopping = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
+        if (onlyWhenEmpty && !entries.empty()) return;
         stopping = thread;
         thread = nullptr;
         running = false;

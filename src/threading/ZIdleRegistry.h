@@ -55,6 +55,8 @@ public:
     // Stops the idle thread and waits until it has finished (from the idle
     // thread itself: lets it end after the current call returns).
     void StopThread();
+    // The same, only when no entry is listed (checked together with the stop).
+    void StopThreadIfEmpty();
     // The idle-timer-running flag.
     bool ThreadRunning() const;
     int Period() const;
@@ -63,6 +65,7 @@ public:
 
 private:
     static void* IdleLoop(void* registry);
+    void Stop(bool onlyWhenEmpty);
 
     mutable std::mutex lock;               // guards every field below
     std::condition_variable callFinished;  // a call in progress returned

@@ -49,8 +49,10 @@ public:
     ZThread& operator=(const ZThread&) = delete;
 
     // Stops any previous run (as Cancel) and starts `routine(argument)` on a
-    // new thread. A null routine or argument creates nothing. Answers 0 when
-    // a thread was created, otherwise an error number (EINVAL for null input).
+    // new joinable thread. A null routine or argument creates nothing.
+    // Answers 0 when a thread was created, otherwise an error number (EINVAL
+    // for null input; ECANCELED when called by a body whose run another
+    // thread is stopping at that moment).
     int Start(Routine routine, void* argument);
 
     // Requests the stop, wakes the body and, unless called on the body's own

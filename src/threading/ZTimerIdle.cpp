@@ -11,7 +11,7 @@ ZTimerIdle::ZTimerIdle(gui::ZControl* control_, int value_, int periodMs, bool f
 
 ZTimerIdle::~ZTimerIdle() {
     idledata.Remove(function, argument);
-    if (idledata.Size() == 0 && idledata.ThreadRunning()) idledata.StopThread();
+    idledata.StopThreadIfEmpty();
 }
 
 bool ZTimerIdle::AddFunction(Function function_, void* argument_) {

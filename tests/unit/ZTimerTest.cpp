@@ -141,6 +141,7 @@ TEST(ZTimerTest, ListenerMayDeleteItsTimerDuringADelivery) {
     // listener must outlive it, so they live as long as the process here.
     static ZControl target;
     static Recorder listener;
+    listener.count = 0;  // the test may be repeated in one process
     target.AddEventListener(&listener, ZTimerObject::kTimerEvent);
     listener.timer = new ZTimer(&target, 1, 0);
     listener.onEvent = [](Recorder* self) {

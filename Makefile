@@ -3,13 +3,14 @@
 #   make test     build both and run every test of both, then the sanitizer runs
 #   make run      build, install the plug-in into ~/.vst and show what a host sees of it
 #   make bench    the audio-path benchmark (x86_64)
+#   make testcard PNG images of what the drawing layer draws
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown and thread tests are the ones with threads of their own.
 TSAN_TESTS ?= Thread|Mutex|Timer|Idle|Countdown|Cache|Concurrent
 
-.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench clean
+.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard clean
 
 all: x86_64 i386
 
@@ -60,6 +61,11 @@ run: all
 
 bench: x86_64
 	build/x86_64/vornix_bench
+
+# PNG images of the drawing layer's output, for people to look at.
+testcard: x86_64
+	bash tools/with-xvfb.sh build/x86_64/vornix-testcard build/testcard
+	@echo "Wrote build/testcard/testcard.png and build/testcard/digits.png"
 
 clean:
 	rm -rf build

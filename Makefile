@@ -40,7 +40,7 @@ asan: deps build/asan/Makefile
 tsan: deps build/tsan/Makefile
 	cmake --build build/tsan -j $(JOBS)
 
-CTEST = bash tools/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
+CTEST = bash $(CURDIR)/tools/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 test-x86_64: x86_64
 	cd build/x86_64 && $(CTEST)

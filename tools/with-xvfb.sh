@@ -8,7 +8,9 @@ fi
 for n in $(seq 90 140); do
   [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] || break
 done
-Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp +extension RANDR >"/tmp/vornix-xvfb-${n}.log" 2>&1 &
+# -noreset: without it the server resets whenever its last client leaves,
+# and a test connecting during that reset finds no server.
+Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >"/tmp/vornix-xvfb-${n}.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
 export DISPLAY=":${n}"

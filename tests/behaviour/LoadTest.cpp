@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "host/TestHost.h"
 
@@ -223,6 +224,9 @@ int ThreadsOfThisProcess() {
 }  // namespace
 
 TEST(LoadTest, UnloadingLeavesNoThreadOfOursRunning) {
+    // Sanitizer runtimes start a helper thread with the first thread a
+    // process creates; make that happen before counting.
+    std::thread([] {}).join();
     const int before = ThreadsOfThisProcess();
     ASSERT_GT(before, 0);
     {

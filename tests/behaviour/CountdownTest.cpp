@@ -218,7 +218,7 @@ TEST_F(CountdownTest, FirstSecondAndStop) {
     hour.effect.SetParameter(8, 0.0f);
     hostile.effect.SetParameter(8, 0.0f);
     // Both countdown threads are gone when the call returns.
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
     EXPECT_EQ(LiveTime(hour.effect), "1:00:00");
     EXPECT_FALSE(Running(hour.effect));
 
@@ -237,7 +237,7 @@ TEST_F(CountdownTest, NothingToCountDoesNotStart) {
     effect.SetParameter(8, 1.0f);
     EXPECT_FALSE(Running(effect));
     EXPECT_EQ(effect.ParameterDisplay(8), "Off");
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
 
     // A zero live time is no reason not to start: starting reloads it from
     // the set time.
@@ -247,7 +247,7 @@ TEST_F(CountdownTest, NothingToCountDoesNotStart) {
     EXPECT_EQ(LiveTime(effect), "0:00:05");
     EXPECT_EQ(ThreadCount(), before + 1);
     effect.SetParameter(8, 0.0f);
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
 }
 
 // Every way of stopping ends the countdown thread before the call returns
@@ -295,10 +295,10 @@ TEST_P(CountdownStopTest, EndsTheThreadAtOnce) {
         ASSERT_EQ(effect.SetChunk(bank, false), 1);
     } else if (name == "close") {
         effect.Close();
-        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_EQ(SettledThreadCount(before), before);
         return;
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
     EXPECT_FALSE(Running(effect));
     EXPECT_EQ(LiveTime(effect), c.liveAfter);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(effect.GetParameter(i), effect.GetParameter(13 + i)) << i;
@@ -328,7 +328,7 @@ TEST(CountdownCloseTest, ClosingInstancesWhileTheyCount) {
         effect.SetParameter(8, 1.0f);
         if (round % 4 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(round));
         effect.Close();
-        EXPECT_EQ(ThreadCount(), before) << "round " << round;
+        EXPECT_EQ(SettledThreadCount(before), before) << "round " << round;
     }
 
     // Closed during the note's half second, and around the end of a
@@ -349,5 +349,5 @@ TEST(CountdownCloseTest, ClosingInstancesWhileTheyCount) {
     instances[0]->effect.Close();  // the note on is out, its note off not yet
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     instances[1]->effect.Close();
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_EQ(SettledThreadCount(before), before);
 }

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,19 @@ inline int ThreadCount() {
         while (dirent* entry = readdir(dir))
             if (entry->d_name[0] != '.') ++count;
         closedir(dir);
+    }
+    return count;
+}
+
+// The thread count once threads that have finished are gone: the kernel
+// wakes a thread's joiner a moment before it drops the thread from
+// /proc/self/task. Waits at most 200 ms (a countdown that was not woken
+// would still be sleeping its whole second) for `expected`.
+inline int SettledThreadCount(int expected) {
+    int count = ThreadCount();
+    for (int i = 0; i < 40 && count != expected; ++i) {
+        usleep(5000);
+        count = ThreadCount();
     }
     return count;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -242,5 +243,11 @@ TEST(LoadTest, UnloadingLeavesNoThreadOfOursRunning) {
         }
         library.Close();
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    // A finished thread leaves /proc a moment after its joiner was woken.
+    int after = ThreadsOfThisProcess();
+    for (int i = 0; i < 40 && after != before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        after = ThreadsOfThisProcess();
+    }
+    EXPECT_EQ(after, before);
 }

@@ -4,7 +4,6 @@
 // the number of threads of this process, and parameter shorthands.
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,11 +18,6 @@
 
 namespace vornix::testhost {
 
-// ThreadSanitizer ends the process when a library named in its suppressions
-// (libX11, libxcb) is unloaded, which happens whenever a test unloads the
-// plug-in that brought them in. Keeping libX11 (and with it libxcb) mapped
-// for the whole run lets the plug-in itself still load and unload.
-inline void* const keptXLibrary = dlopen("libX11.so.6", RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
 
 // Threads of this process right now (the countdown is one thread per
 // running reminder).

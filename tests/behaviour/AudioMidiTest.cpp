@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "behaviour/EngineTestSupport.h"
+#include "LoadedEffectTest.h"
 #include "host/TestHost.h"
 
 using namespace vornix::testhost;
 
 namespace {
 
-class AudioMidiTest : public ::testing::Test {
+class AudioMidiTest : public LoadedEffectTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(library.Loaded()) << library.Error();
-        effect = library.Instantiate(host);
-        ASSERT_TRUE(effect);
+        LoadedEffectTest::SetUp();
+        if (HasFatalFailure()) return;
         for (int i = 0; i < kFrames; ++i) {
             left[i] = 0.5f + i;
             right[i] = -0.5f - i;
@@ -46,9 +46,6 @@ protected:
     }
 
     static constexpr int kFrames = 32;
-    PluginLibrary library{PluginPath()};
-    Host host;
-    Effect effect;
     float left[kFrames], right[kFrames], outLeft[kFrames], outRight[kFrames];
     float* inputs[2] = {left, right};
     float* outputs[2] = {outLeft, outRight};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "behaviour/EngineTestSupport.h"
+#include "LoadedEffectTest.h"
 #include "host/TestHost.h"
 
 using namespace vornix::testhost;
@@ -56,18 +57,7 @@ Record Factory(const char* name, int h, int m, int s, bool loop) {
     return r;
 }
 
-class ChunkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(library.Loaded()) << library.Error();
-        effect = library.Instantiate(host);
-        ASSERT_TRUE(effect);
-    }
-
-    PluginLibrary library{PluginPath()};
-    Host host;
-    Effect effect;
-};
+class ChunkTest : public LoadedEffectTest {};
 
 }  // namespace
 

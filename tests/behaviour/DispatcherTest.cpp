@@ -4,24 +4,14 @@
 
 #include <cstring>
 
+#include "LoadedEffectTest.h"
 #include "host/TestHost.h"
 
 using namespace vornix::testhost;
 
 namespace {
 
-class DispatcherTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(library.Loaded()) << library.Error();
-        effect = library.Instantiate(host);
-        ASSERT_TRUE(effect);
-    }
-
-    PluginLibrary library{PluginPath()};
-    Host host;
-    Effect effect;
-};
+class DispatcherTest : public LoadedEffectTest {};
 
 struct Answer {
     VstInt32 opcode;

@@ -6,24 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "LoadedEffectTest.h"
 #include "host/TestHost.h"
 
 using namespace vornix::testhost;
 
 namespace {
 
-class ParameterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(library.Loaded()) << library.Error();
-        effect = library.Instantiate(host);
-        ASSERT_TRUE(effect);
-    }
-
-    PluginLibrary library{PluginPath()};
-    Host host;
-    Effect effect;
-};
+class ParameterTest : public LoadedEffectTest {};
 
 }  // namespace
 

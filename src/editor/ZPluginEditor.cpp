@@ -134,7 +134,11 @@ bool ZPluginEditor::DisplayAvailable() { return GuiLoad() != nullptr; }
 
 void ZPluginEditor::LibraryLoad() { drem::gui::ZXConnection::Open(); }
 
-void ZPluginEditor::LibraryTablesLoad() { GuiLoad(); }
+// At load the connection was just tried: without it, the tables wait for
+// the first editor open instead of trying (and reporting) a second time.
+void ZPluginEditor::LibraryTablesLoad() {
+    if (drem::gui::XDisplay()) GuiLoad();
+}
 
 void ZPluginEditor::LibraryUnload() {
     // No thread of ours may outlive the code it runs: the idle thread is

@@ -12,7 +12,7 @@ pkgs=(
   libx11-dev libxext-dev libxinerama-dev libxmu-dev libxpm-dev libxfixes-dev libxtst-dev
   libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxmu-dev:i386 libxpm-dev:i386
   libxfixes-dev:i386 libxtst-dev:i386
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev valgrind
   xvfb xauth x11-utils x11-apps xfonts-base xfonts-75dpi xfonts-100dpi xdotool imagemagick
 )
 

@@ -258,6 +258,9 @@ struct StopCase {
     const char* liveAfter;
 };
 
+// Printed by name: the bytes of the record include padding.
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class CountdownStopTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(CountdownStopTest, EndsTheThreadAtOnce) {

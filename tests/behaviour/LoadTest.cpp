@@ -109,6 +109,9 @@ struct RefusalCase {
     bool loads;
 };
 
+// Printed by name: the bytes of the record include padding.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << '"' << c.product << '"'; }
+
 class HostRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(HostRefusalTest, OnlyUsineIsRefusedWithItsName) {

@@ -31,6 +31,9 @@ struct HostCase {
     int error;
 };
 
+// Printed by name: the bytes of the record include padding.
+void PrintTo(const HostCase& c, std::ostream* os) { *os << '"' << c.product << '"'; }
+
 class ZPluginHostTest : public ::testing::TestWithParam<HostCase> {};
 
 }  // namespace

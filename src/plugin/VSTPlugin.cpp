@@ -492,34 +492,35 @@ void VSTPlugin::midiPostProcess() {
 
 // ---------------------------------------------------------------- audio
 
+namespace {
+
+// One audio block: MIDI in, the two channels through `channel(in, out,
+// frames)`, MIDI out. Runs on the audio thread: no allocation, no lock.
+template <typename Channel>
+void AudioBlock(VSTPlugin& plugin, float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel) {
+    plugin.midiPreProcess();
+    plugin.midiInProcess();
+    if (inputs && outputs && sampleFrames > 0) {
+        for (int c = 0; c < 2; ++c)
+            if (inputs[c] && outputs[c]) channel(inputs[c], outputs[c], sampleFrames);
+    }
+    plugin.midiPostProcess();
+}
+
+}  // namespace
+
 void VSTPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    midiPreProcess();
-    midiInProcess();
-    if (inputs && outputs && sampleFrames > 0) {
-        for (int c = 0; c < 2; ++c) {
-            const float* in = inputs[c];
-            float* out = outputs[c];
-            if (!in || !out) continue;
-            for (VstInt32 i = 0; i < sampleFrames; ++i) out[i] += in[i];
-        }
-    }
-    midiPostProcess();
+    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+        for (VstInt32 i = 0; i < frames; ++i) out[i] += in[i];
+    });
 }
 
 void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    midiPreProcess();
-    midiInProcess();
-    if (inputs && outputs && sampleFrames > 0) {
-        for (int c = 0; c < 2; ++c) {
-            const float* in = inputs[c];
-            float* out = outputs[c];
-            if (!in || !out || in == out) continue;
-            std::memmove(out, in, static_cast<std::size_t>(sampleFrames) * sizeof(float));
-        }
-    }
-    midiPostProcess();
+    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+        if (in != out) std::memmove(out, in, static_cast<std::size_t>(frames) * sizeof(float));
+    });
 }
 
 // ---------------------------------------------------------------- chunks

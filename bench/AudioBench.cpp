@@ -52,6 +52,13 @@ struct Buffers {
     float* outputs[2] = {outLeft.data(), outRight.data()};
 };
 
+// The loaded plug-in's record, or null with the benchmark marked skipped.
+AEffect* PlugInOrSkip(benchmark::State& state) {
+    AEffect* effect = ThePlugIn().effect;
+    if (!effect) state.SkipWithError("the plug-in did not load");
+    return effect;
+}
+
 void PlainCopy(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     Buffers b(frames);
@@ -63,11 +70,8 @@ void PlainCopy(benchmark::State& state) {
 }
 
 void ProcessReplacing(benchmark::State& state) {
-    AEffect* effect = ThePlugIn().effect;
-    if (!effect) {
-        state.SkipWithError("the plug-in did not load");
-        return;
-    }
+    AEffect* effect = PlugInOrSkip(state);
+    if (!effect) return;
     const int frames = static_cast<int>(state.range(0));
     Buffers b(frames);
     for (auto _ : state) {
@@ -77,11 +81,8 @@ void ProcessReplacing(benchmark::State& state) {
 }
 
 void ProcessReplacingWithMidi(benchmark::State& state) {
-    AEffect* effect = ThePlugIn().effect;
-    if (!effect) {
-        state.SkipWithError("the plug-in did not load");
-        return;
-    }
+    AEffect* effect = PlugInOrSkip(state);
+    if (!effect) return;
     const int frames = static_cast<int>(state.range(0));
     Buffers b(frames);
     std::vector<VstMidiEvent> events;

@@ -8,7 +8,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown and thread tests are the ones with threads of their own.
-TSAN_TESTS ?= Thread|Mutex|Timer|Idle|Countdown|Cache|Concurrent
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent
 
 .PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard clean
 

@@ -8,8 +8,8 @@
 #include "editor/ZStaticData.h"
 #include "gui/ZInfo.h"
 #include "gui/ZXConnection.h"
-#include "threading/ZTimerIdle.h"
 #include "plugin/ZPlugin.h"
+#include "threading/ShutDown.h"
 
 namespace {
 
@@ -141,9 +141,10 @@ void ZPluginEditor::LibraryTablesLoad() {
 }
 
 void ZPluginEditor::LibraryUnload() {
-    // No thread of ours may outlive the code it runs: the idle thread is
-    // stopped and finished before the caches and the connection go.
-    drem::threading::ZTimerIdle::StopIdleThread();
+    // No thread of ours may outlive the code it runs: the GUI thread and
+    // every other thread of ours are stopped and finished before the caches
+    // and the connection go.
+    drem::threading::ShutDown();
     GuiUnload();
 }
 void ZPluginEditor::Info(const char* text, const char* title) { drem::gui::ZInfo(text, title); }

@@ -10,12 +10,11 @@ namespace drem::threading {
 ZIdleRegistry idledata __attribute__((init_priority(60000)));
 
 namespace {
-thread_local bool onIdleThread = false;
 // Its address tells the calling threads apart.
 thread_local char threadMark = 0;
 }
 
-ZIdleRegistry::~ZIdleRegistry() { StopThread(); }
+ZIdleRegistry::~ZIdleRegistry() { gui.ShutDown(); }
 
 bool ZIdleRegistry::Add(Function function, void* argument) {
     const ZIdleData entry{argument, function};
@@ -31,7 +30,7 @@ bool ZIdleRegistry::Remove(Function function, void* argument) {
     auto found = std::find(entries.begin(), entries.end(), entry);
     if (found == entries.end()) return false;
     entries.erase(found);
-    if (!onIdleThread) {
+    if (!OnIdleThread()) {
         callFinished.wait(guard, [&] {
             return std::none_of(calling.begin(), calling.end(), [&](const Call& call) {
                 return call.entry == entry && call.caller != &threadMark;
@@ -64,6 +63,10 @@ void ZIdleRegistry::CallAll() {
             entry = entries[i];
             if (!entry.function || !*entry.function) continue;
             call = *entry.function;
+            const bool reentered = std::any_of(calling.begin(), calling.end(), [&](const Call& running) {
+                return running.entry == entry && running.caller == &threadMark;
+            });
+            if (reentered) continue;
             calling.push_back({entry, &threadMark});
         }
         call(entry.argument);
@@ -77,65 +80,34 @@ void ZIdleRegistry::CallAll() {
     }
 }
 
-void* ZIdleRegistry::IdleLoop(void* parameter) {
-    auto* registry = static_cast<ZIdleRegistry*>(parameter);
-    onIdleThread = true;
-    while (!ZThread::ThisThreadStopRequested()) {
-        registry->CallAll();
-        const int periodMs = registry->Period();
-        if (!ZThread::ThisThreadSleepFor(periodMs > 0 ? periodMs : 1)) break;
-    }
-    return nullptr;
-}
-
 bool ZIdleRegistry::StartThread(int periodMs) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (running) return false;
-    auto* fresh = new ZThread(2);
-    period = periodMs;
-    // The new thread first waits for `lock`, which is released below.
-    if (fresh->Start(IdleLoop, this) != 0) {
-        delete fresh;
-        return false;
-    }
-    thread = fresh;
-    running = true;
+    if (!gui.TakeIdleHold()) return false;
+    SetPeriod(periodMs);
     return true;
 }
 
-void ZIdleRegistry::StopThread() { Stop(false); }
+void ZIdleRegistry::StopThread() { gui.ShutDown(); }
 
-void ZIdleRegistry::StopThreadIfEmpty() { Stop(true); }
-
-void ZIdleRegistry::Stop(bool onlyWhenEmpty) {
-    // On the idle thread the stop only marks it (ZThread does not wait for
-    // itself); taking `lifecycle` there could wait for a stopper that waits
-    // for this very thread.
-    std::unique_lock<std::mutex> life(lifecycle, std::defer_lock);
-    if (!onIdleThread) life.lock();
-    ZThread* stopping = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (onlyWhenEmpty && !entries.empty()) return;
-        stopping = thread;
-        thread = nullptr;
-        running = false;
-    }
-    if (!stopping) return;
-    stopping->Cancel();
-    delete stopping;
+bool ZIdleRegistry::Listed(void* registry) {
+    auto* self = static_cast<ZIdleRegistry*>(registry);
+    std::lock_guard<std::mutex> guard(self->lock);
+    return !self->entries.empty();
 }
 
-bool ZIdleRegistry::ThreadRunning() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return running;
-}
+void ZIdleRegistry::StopThreadIfEmpty() { gui.DropIdleHold(Listed, this); }
+
+bool ZIdleRegistry::ThreadRunning() const { return gui.Running(); }
 
 int ZIdleRegistry::Period() const {
     std::lock_guard<std::mutex> guard(lock);
     return period;
 }
 
-bool ZIdleRegistry::OnIdleThread() { return onIdleThread; }
+void ZIdleRegistry::SetPeriod(int periodMs) {
+    std::lock_guard<std::mutex> guard(lock);
+    period = periodMs;
+}
+
+bool ZIdleRegistry::OnIdleThread() { return ZGuiThread::OnAnyGuiThread(); }
 
 }  // namespace drem::threading

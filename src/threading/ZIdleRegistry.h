@@ -1,29 +1,31 @@
 #pragma once
-// The process-wide list of idle functions and the idle thread that calls
-// them every period.
+// The process-wide list of idle functions. They are called by the toolkit's
+// GUI thread (ZGuiThread, owned by the registry) once every idle period.
 //
-// The list is changed from the host's threads while the idle thread walks
-// it, so it is guarded by a lock; the idle thread copies one entry at a time
+// The list is changed from the host's threads while the GUI thread walks
+// it, so it is guarded by a lock; the GUI thread copies one entry at a time
 // and calls it without the lock, so an idle function may add or remove
-// entries (its own included) and may start or stop the idle thread.
+// entries (its own included) and may start or stop the thread. An entry is
+// never called again while a call of it is running on the same thread (a
+// modal loop inside an idle function runs nested passes).
 //
-// Removing an entry from any thread but the idle thread waits until a call
+// Removing an entry from any thread but the GUI thread waits until a call
 // of that entry already in progress on another thread has returned (a
 // function may remove itself): after Remove() the
 // function is not running and will not be called again, so its argument may
 // be freed. Therefore do not hold, while removing an entry or stopping the
-// thread, a lock that an idle function takes.
+// thread, a lock that an idle function takes (the toolkit lock excepted:
+// idle functions run under it, so none is in progress while it is held).
 
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <vector>
 
+#include "threading/ZGuiThread.h"
 #include "threading/ZIdleData.h"
 
 namespace drem::threading {
-
-class ZThread;
 
 class ZIdleRegistry {
 public:
@@ -49,25 +51,31 @@ public:
     // idle thread the pass ends early when the thread is being stopped.
     void CallAll();
 
-    // Starts the idle thread with the given period unless it runs; answers
-    // whether it was started now.
+    // Takes the idle functions' hold on the GUI thread (starting it when it
+    // does not run) and sets the idle period, unless the hold is taken;
+    // answers whether it was taken now. Refused during a shutdown.
     bool StartThread(int periodMs);
-    // Stops the idle thread and waits until it has finished (from the idle
-    // thread itself: lets it end after the current call returns).
+    // Shuts the GUI thread down (ZGuiThread::ShutDown): stops it whatever
+    // holds it and waits until it has finished (from the GUI thread itself:
+    // lets it end after the current pass). Entries stay listed; starts are
+    // refused until it returns.
     void StopThread();
-    // The same, only when no entry is listed (checked together with the stop).
+    // Drops the idle hold, only when no entry is listed (checked together
+    // with the drop); the thread stops when nothing else holds it.
     void StopThreadIfEmpty();
-    // The idle-timer-running flag.
+    // Whether the GUI thread runs (and is not ending).
     bool ThreadRunning() const;
     int Period() const;
-    // Whether the caller is an idle thread.
+    void SetPeriod(int periodMs);
+    // Whether the caller is a GUI (idle) thread.
     static bool OnIdleThread();
 
-private:
-    static void* IdleLoop(void* registry);
-    void Stop(bool onlyWhenEmpty);
+    ZGuiThread& GuiThread() { return gui; }
 
-    mutable std::mutex lock;               // guards every field below
+private:
+    static bool Listed(void* registry);
+
+    mutable std::mutex lock;               // guards every field below but `gui`
     std::condition_variable callFinished;  // a call in progress returned
     std::vector<ZIdleData> entries;
     struct Call {
@@ -75,10 +83,9 @@ private:
         const void* caller;  // identifies the calling thread
     };
     std::vector<Call> calling;  // calls in progress
-    ZThread* thread = nullptr;
-    bool running = false;
     int period = 0;
-    std::mutex lifecycle;  // held by a stopper while it waits for the thread
+    // Last: built after the list and gone before it.
+    ZGuiThread gui{*this};
 };
 
 // The registry of this process.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <vector>
 
 namespace drem::threading {
 
@@ -35,7 +36,7 @@ struct ZThread::Run {
     void* const argument;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
-    bool detached = false;  // only its own thread touches it
+    bool detached = false;  // retired by its own body; only its own thread touches it
     std::mutex mutex;
     std::condition_variable wake;
 };
@@ -43,6 +44,37 @@ struct ZThread::Run {
 namespace {
 
 std::atomic<unsigned long long> nextSerial{1};
+
+// Threads whose body stopped its own run: nobody was waiting for them then,
+// so they are joined later (see ZThread::JoinRetired).
+struct Retired {
+    pthread_t thread;
+    std::shared_ptr<ZThread::Run> run;
+};
+std::mutex retiredLock;
+std::vector<Retired> retired;
+
+// Takes the retired threads to join: every one but the caller's own, or
+// only those whose body has already returned (joining them waits for no
+// more than the thread's exit).
+std::vector<Retired> TakeRetired(bool onlyFinished) {
+    std::vector<Retired> taken;
+    std::lock_guard<std::mutex> guard(retiredLock);
+    for (auto it = retired.begin(); it != retired.end();) {
+        const bool own = pthread_equal(it->thread, pthread_self());
+        if (!own && (!onlyFinished || it->run->finished.load())) {
+            taken.push_back(std::move(*it));
+            it = retired.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+void Join(std::vector<Retired>& taken) {
+    for (Retired& one : taken) pthread_join(one.thread, nullptr);
+}
 
 // The run whose body executes on this thread, if any.
 thread_local ZThread::Run* currentRun = nullptr;
@@ -84,16 +116,19 @@ int ZThread::PriorityFor(int priorityClass, int min, int max) {
     }
 }
 
-// On the body's own thread: marks its run to stop and lets the thread go
-// (detached) instead of waiting for itself. Taken means another thread has
-// taken the run and is waiting for this body to return.
+// On the body's own thread: marks its run to stop and hands the thread to
+// the retired list instead of waiting for itself. Taken means another thread
+// has taken the run and is waiting for this body to return.
 ZThread::Self ZThread::StopIfSelf() {
     Run* own = currentRun;
     if (!own || own->owner != serial) return Self::No;
     own->RequestStop();
     std::lock_guard<std::mutex> guard(control);
     if (run.get() == own) {
-        pthread_detach(pthread_self());
+        {
+            std::lock_guard<std::mutex> retiring(retiredLock);
+            retired.push_back({pthread_self(), run});
+        }
         own->detached = true;
         run.reset();
         started = false;
@@ -134,7 +169,22 @@ int ZThread::Start(Routine routine_, void* argument_) {
     return Create();
 }
 
+void ZThread::JoinRetired() {
+    std::vector<Retired> taken = TakeRetired(false);
+    Join(taken);
+}
+
+std::size_t ZThread::RetiredCount() {
+    std::lock_guard<std::mutex> guard(retiredLock);
+    return retired.size();
+}
+
 int ZThread::Create() {
+    {
+        // Keeps the list short: threads that retired and have ended.
+        std::vector<Retired> ended = TakeRetired(true);
+        Join(ended);
+    }
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return EAGAIN;
     int policy = 0;

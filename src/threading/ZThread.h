@@ -9,7 +9,9 @@
 //   2. a body sleeping in SleepFor()/ThisThreadSleepFor() is woken at once,
 //   3. the caller waits until the body has returned (join).
 // When the caller is the body's own thread, step 3 is skipped: the run is
-// marked to stop and detached, and the body is expected to return soon. The
+// marked to stop and its thread retired, and the body is expected to return
+// soon. Retired threads are joined by JoinRetired() (at shutdown), and those
+// that have ended by the next Start() of any ZThread. The
 // run's state lives in a block shared with the running thread, so the body
 // may even delete its own ZThread object and then return safely.
 //
@@ -31,6 +33,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -101,6 +104,12 @@ public:
     // The body of the current run has not returned yet.
     bool Running() const;
     int Priority() const { return priority; }
+
+    // Joins every thread whose body stopped its own run (except the
+    // caller's own): waits until their bodies have returned.
+    static void JoinRetired();
+    // How many of those are not joined yet.
+    static std::size_t RetiredCount();
 
     // The scheduling priority chosen for a priority class within [min, max].
     static int PriorityFor(int priorityClass, int min, int max);

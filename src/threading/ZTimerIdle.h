@@ -1,7 +1,7 @@
 #pragma once
 // A control's idle timer: it holds the control's idle function and keeps the
-// process-wide idle thread (ZIdleRegistry, `idledata`) running while idle
-// functions are registered.
+// process-wide idle thread (the GUI thread of ZIdleRegistry `idledata`)
+// running while idle functions are registered.
 
 namespace drem::gui {
 class ZControl;
@@ -31,9 +31,11 @@ public:
     // one was found.
     bool RemoveFunction();
 
-    // Process-wide shutdown: stops the idle thread and waits until it has
-    // finished. Entries stay registered; a new idle timer starts the thread
-    // again.
+    // Stops the idle (GUI) thread and waits until it has finished; starts
+    // are refused meanwhile (ZIdleRegistry::StopThread). Entries stay
+    // registered; a new idle timer starts the thread again. The library's
+    // teardown uses drem::threading::ShutDown(), which also joins the other
+    // threads of ours.
     static void StopIdleThread();
     static bool IdleThreadRunning();
 

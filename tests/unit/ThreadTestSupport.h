@@ -3,6 +3,8 @@
 // bound that only keeps a broken build from hanging; tests assert on state,
 // never on how long something took.
 
+#include <dirent.h>
+
 #include <chrono>
 #include <thread>
 
@@ -16,6 +18,18 @@ bool Eventually(Condition condition, int boundSeconds = 60) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The threads of this process as the kernel lists them (/proc/self/task).
+inline int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] != '.') ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
 }
 
 }  // namespace vornix_test

@@ -7,9 +7,11 @@
 #include <cerrno>
 
 #include "ThreadTestSupport.h"
+#include "threading/ShutDown.h"
 
 using drem::threading::ZThread;
 using vornix_test::Eventually;
+using vornix_test::ThreadCount;
 
 namespace {
 
@@ -211,6 +213,37 @@ TEST(ZThreadTest, BodyDeletingItsOwnThreadObjectEndsSafely) {
     ASSERT_TRUE(Eventually([&] { return self.done.load(); }));
     EXPECT_EQ(1, self.stopSeen);
     EXPECT_EQ(0, self.sleepResult);
+}
+
+// A body that stops its own run and then still works a while: the
+// teardown must wait for it, not leave it running.
+struct LingeringSelfStop {
+    ZThread* thread = nullptr;
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> left{false};
+    static void* Body(void* parameter) {
+        auto* self = static_cast<LingeringSelfStop*>(parameter);
+        self->thread->Cancel();
+        self->stopped = true;
+        ZThread::Sleep(200);
+        self->left = true;
+        return nullptr;
+    }
+};
+
+TEST(ZThreadTest, SelfStoppedThreadIsJoinedByTheShutDown) {
+    const int baseline = ThreadCount();
+    LingeringSelfStop self;
+    ZThread thread(2);
+    self.thread = &thread;
+    ASSERT_EQ(0, thread.Start(LingeringSelfStop::Body, &self));
+    ASSERT_TRUE(Eventually([&] { return self.stopped.load(); }));
+    EXPECT_FALSE(thread.Started());
+    EXPECT_EQ(1u, ZThread::RetiredCount());
+    drem::threading::ShutDown();
+    EXPECT_TRUE(self.left);
+    EXPECT_EQ(0u, ZThread::RetiredCount());
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
 }
 
 TEST(ZThreadTest, WaitReturnsOnlyAfterResume) {

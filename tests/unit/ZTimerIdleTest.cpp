@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ThreadTestSupport.h"
+#include "threading/ShutDown.h"
 #include "threading/ZIdleRegistry.h"
 #include "threading/ZThread.h"
 
@@ -15,6 +16,7 @@ using drem::threading::ZIdleRegistry;
 using drem::threading::ZThread;
 using drem::threading::ZTimerIdle;
 using vornix_test::Eventually;
+using vornix_test::ThreadCount;
 
 namespace {
 
@@ -246,5 +248,58 @@ TEST_F(ZTimerIdleTest, IdleFunctionMayStopItsOwnThread) {
     EXPECT_TRUE(timer.RemoveFunction());
     EXPECT_EQ(1, calls.count);
 }
+
+// An idle function that, once the stop of its thread has begun, registers a
+// new idle timer (as a control created during the teardown would).
+struct LateTimer {
+    std::atomic<bool> arm{false};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> created{false};
+    ZTimerIdle* timer = nullptr;
+};
+
+void CreateTimerDuringTheStop(void* argument) {
+    auto* late = static_cast<LateTimer*>(argument);
+    if (!late->arm || late->created) return;
+    late->inside = true;
+    if (!Eventually([] { return ZThread::ThisThreadStopRequested(); }, 30)) return;
+    late->timer = new ZTimerIdle(nullptr, 2, 1, false);
+    late->created = true;
+}
+void (*lateEntry)(void*) = CreateTimerDuringTheStop;
+
+// Both ways down: the idle timers' stop and the library's teardown.
+class ZIdleShutDownTest : public ZTimerIdleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ZIdleShutDownTest, TimerRegisteredDuringTheStopStartsNoThread) {
+    const int baseline = ThreadCount();
+    LateTimer late;
+    ZTimerIdle timer(nullptr, 1, 1, false);
+    timer.AddFunction(&lateEntry, &late);
+    ASSERT_TRUE(ZTimerIdle::IdleThreadRunning());
+    late.arm = true;
+    ASSERT_TRUE(Eventually([&] { return late.inside.load(); }));
+    if (GetParam()) {
+        drem::threading::ShutDown();
+    } else {
+        ZTimerIdle::StopIdleThread();
+    }
+    ASSERT_TRUE(late.created);
+    EXPECT_FALSE(ZTimerIdle::IdleThreadRunning());
+    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
+    delete late.timer;
+    EXPECT_TRUE(timer.RemoveFunction());
+    EXPECT_FALSE(ZTimerIdle::IdleThreadRunning());
+    // After the stop a new idle timer starts the thread again.
+    Calls calls;
+    {
+        ZTimerIdle again(nullptr, 3, 1, false);
+        again.AddFunction(&recordEntry, &calls);
+        ASSERT_TRUE(Eventually([&] { return calls.count >= 1; }));
+    }
+    EXPECT_FALSE(ZTimerIdle::IdleThreadRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(StopAndTeardown, ZIdleShutDownTest, ::testing::Bool());
 
 }  // namespace

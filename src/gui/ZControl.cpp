@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "threading/ZMutexID.h"
+#include "threading/ZTimerObject.h"
 
 namespace drem::gui {
 
@@ -12,6 +13,19 @@ ZControl::ZControl(ZGlobals* globals_, ZControl* parent_, unsigned id_)
 ZControl::~ZControl() { cleaning = true; }
 
 int ZControl::ParseEvent(ZEvent*) { return 0; }
+
+void ZControl::TimerTick(int identifier, int time) {
+    // A record of its own per tick on the worker's stack: a listener may stop
+    // or delete the timer while the delivery loop still reads the record.
+    ZEvent tick;
+    tick.kind = threading::ZTimerObject::kTimerEvent;
+    tick.value1 = 0;
+    tick.value2 = identifier;
+    tick.valueF = 0.0f;
+    tick.sender = this;
+    tick.time = time;
+    SendEvent(&tick);
+}
 
 int ZControl::SendEvent(ZEvent* record) {
     if (!record) return 0;

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "gui/ZEvent.h"
+#include "threading/ZITimerTarget.h"
 
 class ZGlobals;
 
 namespace drem::gui {
 
-class ZControl {
+class ZControl : public threading::ZITimerTarget {
 public:
     static constexpr int kEventKinds = 13;
 
@@ -23,6 +24,11 @@ public:
 
     // Called on a listener for every event it registered for.
     virtual int ParseEvent(ZEvent* event);
+
+    // A tick of one of the control's timers: a timer event (kind 9, the
+    // timer's identifier in value2) to the kind-9 listeners.
+    void TimerTick(int identifier, int time) override;
+    bool TimerTargetCleaning() const override { return cleaning; }
 
     // Delivers a prepared record to the listeners of its kind; answers how many got it.
     int SendEvent(ZEvent* event);

@@ -4,8 +4,8 @@
 
 namespace drem::threading {
 
-ZTimer::ZTimer(gui::ZControl* control_, int identifier_, int value_)
-    : control(control_), identifier(identifier_), value(value_), object(new ZTimerObject) {}
+ZTimer::ZTimer(ZITimerTarget* target_, int identifier_, int value_)
+    : target(target_), identifier(identifier_), value(value_), object(new ZTimerObject) {}
 
 ZTimer::~ZTimer() {
     if (running) Stop();
@@ -16,7 +16,7 @@ void ZTimer::Start(int periodMs) {
     // Set before the worker exists: a delivery may already stop the timer.
     period = periodMs;
     running = true;
-    object->Start(control, identifier, periodMs);
+    object->Start(target, identifier, periodMs);
 }
 
 void ZTimer::Stop() {

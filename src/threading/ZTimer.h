@@ -1,18 +1,16 @@
 #pragma once
-// A periodic timer of a control: while running, the control's kind-9
-// listeners get one timer event per period on the timer's own thread.
-
-namespace drem::gui {
-class ZControl;
-}
+// A periodic timer of a control: while running, its target gets one tick per
+// period on the timer's own thread (a control's kind-9 listeners get one
+// timer event each).
 
 namespace drem::threading {
 
+class ZITimerTarget;
 class ZTimerObject;
 
 class ZTimer {
 public:
-    ZTimer(gui::ZControl* control, int identifier, int value);
+    ZTimer(ZITimerTarget* target, int identifier, int value);
     ~ZTimer();
     ZTimer(const ZTimer&) = delete;
     ZTimer& operator=(const ZTimer&) = delete;
@@ -24,11 +22,11 @@ public:
     int Period() const { return period; }
     int Identifier() const { return identifier; }
     int Value() const { return value; }
-    gui::ZControl* Control() const { return control; }
+    ZITimerTarget* Target() const { return target; }
     ZTimerObject* Object() const { return object; }
 
 private:
-    gui::ZControl* control;
+    ZITimerTarget* target;
     int period = 0;
     int identifier;
     int value;

@@ -2,17 +2,12 @@
 
 #include <ctime>
 
-#include "gui/ZControl.h"
+#include "threading/ZITimerTarget.h"
 #include "threading/ZThread.h"
 
 namespace drem::threading {
 
-ZTimerObject::ZTimerObject() {
-    event.kind = kTimerEvent;
-    event.value1 = 0;
-    event.value2 = 0;
-    event.valueF = 0.0f;
-}
+ZTimerObject::ZTimerObject() = default;
 
 ZTimerObject::~ZTimerObject() {
     Stop();
@@ -21,15 +16,13 @@ ZTimerObject::~ZTimerObject() {
     delete retired;
 }
 
-void ZTimerObject::Start(gui::ZControl* control_, int identifier_, int periodMs) {
+void ZTimerObject::Start(ZITimerTarget* target_, int identifier_, int periodMs) {
     // The previous worker must be gone before its fields change under it.
     Stop();
     period = periodMs;
     identifier = identifier_;
-    control = control_;
+    target = target_;
     running.store(true);
-    event.sender = control_;
-    event.value2 = identifier_;
     thread = new ZThread(2);
     if (thread->Start(WorkerLoop, this) != 0) {
         delete thread;
@@ -74,15 +67,14 @@ void ZTimerObject::FinishRetired() {
 }
 
 void ZTimerObject::Notification() {
-    if (!control) return;
+    if (!target) return;
     ticks.fetch_add(1);
-    event.time = static_cast<int>(std::clock());
-    if (control->Cleaning()) return;
-    // Listeners get a copy on this thread's stack: a listener may stop or
-    // delete this timer, and the delivery loop still reads the record after
-    // each listener returns.
-    gui::ZEvent delivered = event;
-    control->SendEvent(&delivered);
+    const int now = static_cast<int>(std::clock());
+    time.store(now);
+    if (target->TimerTargetCleaning()) return;
+    // The target may stop or delete this timer during the tick: nothing of
+    // it is read afterwards.
+    target->TimerTick(identifier, now);
 }
 
 bool ZTimerObject::Sleep() {

@@ -1,17 +1,12 @@
 #pragma once
-// The worker behind a ZTimer: a thread that sends one timer event (kind 9)
-// to a control every period.
+// The worker behind a ZTimer: a thread that gives its target one tick every
+// period (a control turns it into a timer event, kind 9).
 
 #include <atomic>
 
-#include "gui/ZEvent.h"
-
-namespace drem::gui {
-class ZControl;
-}
-
 namespace drem::threading {
 
+class ZITimerTarget;
 class ZThread;
 
 class ZTimerObject {
@@ -25,16 +20,16 @@ public:
     ZTimerObject(const ZTimerObject&) = delete;
     ZTimerObject& operator=(const ZTimerObject&) = delete;
 
-    // Starts a fresh worker delivering to `control` every `periodMs`; a
-    // previous worker is stopped first.
-    void Start(gui::ZControl* control, int identifier, int periodMs);
+    // Starts a fresh worker ticking `target` every `periodMs`; a previous
+    // worker is stopped first.
+    void Start(ZITimerTarget* target, int identifier, int periodMs);
     // Stops the worker; after it returns (on another thread) no delivery is
     // running or will start. Called from a delivery, the worker ends after
     // it, and the next Start(), Stop() or the destructor on another thread
     // waits until it has.
     void Stop();
-    // One tick on the calling thread: stamps the event and sends it to the
-    // control unless the control is being torn down.
+    // One tick on the calling thread: stamps it with clock() and hands it to
+    // the target unless the target is being torn down.
     void Notification();
     // Sleeps one period when a worker exists; false when its stop was requested.
     bool Sleep();
@@ -42,8 +37,9 @@ public:
     bool Running() const { return running.load(); }
     int Identifier() const { return identifier; }
     int Period() const { return period; }
-    gui::ZControl* Control() const { return control; }
-    const gui::ZEvent& Event() const { return event; }
+    ZITimerTarget* Target() const { return target; }
+    // The clock() stamp of the last tick.
+    int Time() const { return time.load(); }
     // Ticks made since construction, delivered or not.
     unsigned Ticks() const { return ticks.load(); }
 
@@ -54,8 +50,8 @@ private:
 
     ZThread* thread = nullptr;
     ZThread* retired = nullptr;  // a worker stopped from its own delivery, not waited for yet
-    gui::ZControl* control = nullptr;
-    gui::ZEvent event;
+    ZITimerTarget* target = nullptr;
+    std::atomic<int> time{0};
     int identifier = 0;
     int period = 0;
     std::atomic<bool> running{false};

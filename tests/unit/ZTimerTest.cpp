@@ -160,7 +160,7 @@ TEST(ZTimerTest, NotificationWithoutControlSendsNothing) {
     ZTimerObject object;
     object.Notification();
     EXPECT_EQ(0u, object.Ticks());
-    EXPECT_EQ(9, object.Event().kind);
+    EXPECT_EQ(nullptr, object.Target());
     EXPECT_FALSE(object.Running());
 }
 

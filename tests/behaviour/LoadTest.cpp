@@ -209,14 +209,12 @@ TEST(LoadTest, WithoutAnXServerTheLibraryStillLoadsAndRefusesTheEditor) {
         },
         {{"DISPLAY", ":987"}});
     EXPECT_EQ(result.status, 0) << result.errors;
-    // One line at load, and one more for the refused editor open (which
-    // tries the connection again).
+    // Loading does not try X at all: the one line comes from the refused
+    // editor open, the first thing that needs the connection.
     const std::string line = "Error: XOpenDisplay failed.\n";
     const std::size_t first = result.errors.find(line);
     ASSERT_NE(first, std::string::npos) << result.errors;
-    const std::size_t second = result.errors.find(line, first + 1);
-    ASSERT_NE(second, std::string::npos) << result.errors;
-    EXPECT_EQ(result.errors.find(line, second + 1), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find(line, first + 1), std::string::npos) << result.errors;
 }
 
 namespace {

@@ -16,7 +16,7 @@ Point2 WindowPosition(Window w) {
     XSync(dps, False);
     Window root = 0, child = 0;
     int x = 0, y = 0;
-    XTranslateCoordinates(dps, w, DefaultRootWindow(dps), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(dps, w, DefaultRootWindow(dps.load()), 0, 0, &x, &y, &child);
     (void)root;
     return Point2(x, y);
 }
@@ -58,11 +58,11 @@ TEST(ZDisplayMonitorTest, WorkAreaOfEachScreenWithoutXinerama) {
     guitest::PrivateServer server({"-extension", "RANDR", "-screen", "0", "1024x768x24", "-screen", "1", "800x600x24"});
     ASSERT_TRUE(server.ready);
     ASSERT_NE(guitest::SwitchTo(server.name), nullptr);
-    ASSERT_EQ(ScreenCount(dps), 2);
+    ASSERT_EQ(ScreenCount(dps.load()), 2);
     const Atom workArea = XInternAtom(dps, "_NET_WORKAREA", False);
     const long areas[2][4] = {{0, 30, 1024, 738}, {10, 0, 790, 600}};
     for (int s = 0; s < 2; ++s)
-        XChangeProperty(dps, RootWindow(dps, s), workArea, XA_CARDINAL, 32, PropModeReplace,
+        XChangeProperty(dps, RootWindow(dps.load(), s), workArea, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(areas[s]), 4);
     XSync(dps, False);
     ZDisplay display;
@@ -92,7 +92,7 @@ TEST(ZDisplayMonitorTest, OrdinaryScreenIsOneMonitorAndCentres) {
     ASSERT_NE(guitest::Connect(), nullptr);
     ZDisplay display;
     display.AllMonitorRects();
-    const int sw = DisplayWidth(dps, DefaultScreen(dps)), sh = DisplayHeight(dps, DefaultScreen(dps));
+    const int sw = DisplayWidth(dps.load(), DefaultScreen(dps.load())), sh = DisplayHeight(dps.load(), DefaultScreen(dps.load()));
     ASSERT_GE(display.count, 1);
     Window w = guitest::MakeWindow(3, 4, 360, 125, 0);
     guitest::DrawableControl control(w);

@@ -130,7 +130,11 @@ int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-ZXOwner::ZXOwner() : display(XDisplay()), generation(ZXConnection::Generation()) {}
+// The generation is read before the display: a connection opened in
+// between then carries a newer generation than the one recorded, so the
+// resource counts as stale rather than as made on the new connection (which
+// may even reuse the old one's address).
+ZXOwner::ZXOwner() : display(nullptr), generation(ZXConnection::Generation()) { display = XDisplay(); }
 
 Display* ZXOwner::Live() const { return ZXConnection::Live(display, generation) ? display : nullptr; }
 

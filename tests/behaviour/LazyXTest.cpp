@@ -11,8 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/TestHost.h"
 
@@ -156,3 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Environments, HostDisplayTest,
                                            HostDisplayCase{"DisplayEmpty", ""},
                                            HostDisplayCase{"DisplayUnreachable", ":987"}),
                          [](const ::testing::TestParamInfo<HostDisplayCase>& info) { return info.param.name; });
+
+// Hosts create and close instances and open editors on more than one
+// thread: the first editor opens the connection while another thread's
+// last instance may be taking it down. Every open must still find it.
+TEST(LazyXConcurrentTest, InstancesOnSeveralThreadsOpenEditorsWhileOthersClose) {
+    Display* hostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(hostDisplay, nullptr) << "run under tools/with-xvfb.sh";
+    const Window root = DefaultRootWindow(hostDisplay);
+    {
+        PluginLibrary library(PluginPath());
+        ASSERT_TRUE(library.Loaded()) << library.Error();
+        constexpr int kThreads = 4, kRounds = 15;
+        std::atomic<int> refused{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&] {
+                Host host;
+                for (int round = 0; round < kRounds; ++round) {
+                    Effect effect = library.Instantiate(host);
+                    if (!effect ||
+                        effect.Dispatch(effEditOpen, 0, reinterpret_cast<VstIntPtr>(hostDisplay),
+                                        reinterpret_cast<void*>(root)) != 1)
+                        refused.fetch_add(1);
+                    effect.Dispatch(effEditClose);
+                    effect.Close();
+                }
+            });
+        for (std::thread& th : threads) th.join();
+        EXPECT_EQ(refused.load(), 0);
+        library.Close();
+    }
+    XCloseDisplay(hostDisplay);
+}

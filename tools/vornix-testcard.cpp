@@ -48,7 +48,7 @@ bool WritePpm(Drawable d, int w, int h, const std::string& path) {
         return false;
     }
     std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    Visual* v = DefaultVisual(dps, DefaultScreen(dps));
+    Visual* v = DefaultVisual(dps.load(), DefaultScreen(dps.load()));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             XColor c{};
@@ -58,7 +58,7 @@ bool WritePpm(Drawable d, int w, int h, const std::string& path) {
                 c.green = static_cast<unsigned short>(((c.pixel & v->green_mask) >> 8) << 8);
                 c.blue = static_cast<unsigned short>((c.pixel & v->blue_mask) << 8);
             } else {
-                XQueryColor(dps, DefaultColormap(dps, DefaultScreen(dps)), &c);
+                XQueryColor(dps, DefaultColormap(dps.load(), DefaultScreen(dps.load())), &c);
             }
             const unsigned char rgb[3] = {static_cast<unsigned char>(c.red >> 8), static_cast<unsigned char>(c.green >> 8),
                                           static_cast<unsigned char>(c.blue >> 8)};
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
     if (!GuiLoad()) return 1;
 
     constexpr int W = 640, H = 420;
-    const int screen = DefaultScreen(dps);
-    Pixmap card = XCreatePixmap(dps, RootWindow(dps, screen), W, H, static_cast<unsigned>(DefaultDepth(dps, screen)));
+    const int screen = DefaultScreen(dps.load());
+    Pixmap card = XCreatePixmap(dps, RootWindow(dps.load(), screen), W, H, static_cast<unsigned>(DefaultDepth(dps.load(), screen)));
     ZGlobals globals;
     Canvas canvas(card, &globals);
     ZDrawing d(&canvas, &globals);
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     }
 
     // The digits alone, magnified.
-    Pixmap digits = XCreatePixmap(dps, RootWindow(dps, screen), 84, 14, static_cast<unsigned>(DefaultDepth(dps, screen)));
+    Pixmap digits = XCreatePixmap(dps, RootWindow(dps.load(), screen), 84, 14, static_cast<unsigned>(DefaultDepth(dps.load(), screen)));
     Canvas digitCanvas(digits, &globals);
     ZDrawing dd(&digitCanvas, &globals);
     dd.SetColours(black, black, black, white, white, white, white);

@@ -128,23 +128,16 @@ void ZPluginEditor::AdoptHostDisplay(void* display) {
     drem::gui::ZXConnection::RecordHostDisplay(static_cast<Display*>(display));
 }
 
-// When the connection failed at load (no X server yet, or a wrong DISPLAY),
-// the first editor open tries again and fills the colour tables then.
-bool ZPluginEditor::DisplayAvailable() { return GuiLoad() != nullptr; }
+// A failed attempt (no X server yet, or a wrong DISPLAY) is tried again by
+// the next caller.
+bool ZPluginEditor::DisplayAvailable() { return GuiLoad(dp.load()) != nullptr; }
 
-void ZPluginEditor::LibraryLoad() { drem::gui::ZXConnection::Open(); }
-
-// At load the connection was just tried: without it, the tables wait for
-// the first editor open instead of trying (and reporting) a second time.
-void ZPluginEditor::LibraryTablesLoad() {
-    if (drem::gui::XDisplay()) GuiLoad();
-}
-
-void ZPluginEditor::LibraryUnload() {
-    // No thread of ours may outlive the code it runs: the GUI thread and
-    // every other thread of ours are stopped and finished before the caches
-    // and the connection go.
+void ZPluginEditor::ReleaseProcessResources() {
+    // No thread of ours may outlive what it uses: the GUI thread (which
+    // draws with the caches and the connection) and every other thread of
+    // the threading layer are stopped and finished before they go.
     drem::threading::ShutDown();
     GuiUnload();
+    drem::gui::ZXConnection::ForgetHostDisplay();
 }
 void ZPluginEditor::Info(const char* text, const char* title) { drem::gui::ZInfo(text, title); }

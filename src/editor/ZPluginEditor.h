@@ -32,19 +32,22 @@ public:
 
     static void idlestatic(void* editor);
 
-    // Process-wide set-up at library load: the X connection (before the
-    // system information, which asks it for the monitors), then the static
-    // GUI tables; and the teardown at unload, which also finishes every
-    // thread of the toolkit.
-    static void LibraryLoad();
-    static void LibraryTablesLoad();
-    static void LibraryUnload();
+    // The process-wide GUI state shared by all instances, taken down when
+    // the last instance closes (and at process exit): every thread of the
+    // toolkit is stopped and finished, then the GUI tables and the X
+    // connection go, and the host's display is forgotten. A later instance
+    // builds them again on first use.
+    static void ReleaseProcessResources();
     // Tells the user about a failure without waiting.
     static void Info(const char* text, const char* title);
 
     // Records the display a host hands over with its first editor open.
     static void AdoptHostDisplay(void* display);
-    // Whether an X connection exists (or can be made) for our windows.
+    // The one way into X for everything that shows a window (editor open,
+    // popup, message box): opens our X connection when it is not open yet
+    // (DISPLAY, else the host's display name), and with a new connection
+    // builds the monitors, the palette and the GUI tables. Answers whether
+    // a connection exists.
     static bool DisplayAvailable();
 
     void GetHostApp(int& status);

@@ -2,6 +2,10 @@
 
 #include "gui/ZColour.h"
 #include "gui/ZXConnection.h"
+#include "system/ZSystemData.h"
+
+#include <mutex>
+#include <vector>
 
 // Built before the library's load-time set-up runs (that code lives in
 // another file, and would otherwise find it unconstructed) and destroyed
@@ -77,15 +81,34 @@ void ZStaticData::Release() {
     for (int& entry : palette) entry = 0;
 }
 
-Display* GuiLoad() {
-    Display* display = drem::gui::ZXConnection::Open();
+namespace {
+std::mutex guiLoadLock;  // one thread at a time builds the tables of a new connection
+}
+
+Display* GuiLoad(Display* host) {
+    std::lock_guard<std::mutex> hold(guiLoadLock);
+    Display* display = drem::gui::ZXConnection::Open(nullptr, host);
     drem::gui::ZXConnection::InstallErrorHandler();
-    if (display) statdata.AddColours();
+    if (!display) return nullptr;
+    statdata.AddColours();
+    const unsigned generation = drem::gui::ZXConnection::Generation();
+    if (statdata.desktopGeneration != generation) {
+        statdata.desktop.AllMonitorRects();
+        std::vector<drem::system::ZMonitorRect> rects;
+        rects.reserve(statdata.desktop.monitors.size());
+        for (const drem::gui::Rect2& r : statdata.desktop.monitors) rects.push_back({r.left, r.top, r.right, r.bottom});
+        sd.SetMonitors(rects);
+        statdata.desktopGeneration = generation;
+    }
     return display;
 }
 
 void GuiUnload() {
+    std::lock_guard<std::mutex> hold(guiLoadLock);
     statdata.Release();
     drem::gui::ZXConnection::Close();
+    // Ours is taken out when it is still the current handler; when a host
+    // installed its own after ours it may chain to ours, which stays
+    // callable because the library is never unmapped.
     drem::gui::ZXConnection::RemoveErrorHandler();
 }

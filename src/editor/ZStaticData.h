@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "gui/ZDisplay.h"
 #include "gui/context/ZDrawCache.h"
 
 class ZStaticData : public drem::gui::context::ZDrawCache {
@@ -37,15 +38,23 @@ public:
     int capacity = kColours;
     int count = 0;
     int palette[kColours] = {};
+
+    // The monitors of the desktop our connection shows, built each time
+    // the connection is (re)opened; read on the GUI's threads.
+    drem::gui::ZDisplay desktop;
+    unsigned desktopGeneration = 0;  // connection generation the monitors belong to
 };
 
 extern ZStaticData statdata;
 
-// Load time (and again at the first editor open when the display was
-// missing at load): opens our X connection (XInitThreads first), installs
-// the X error handler once and fills the palette. Answers the display or
-// null; never fails otherwise.
-Display* GuiLoad();
-// Unload: frees the caches, closes the connection and puts the previous X
-// error handler back.
+// The first thing that needs X (an editor open, a popup, a message box):
+// opens our X connection when it is not open (XInitThreads first; see
+// ZXConnection::Open for `host`), installs the X error handler once, fills
+// the palette, and on every new connection finds the monitors and hands
+// them to the system information. Nothing opens X at load. Answers the
+// display or null; never fails otherwise.
+Display* GuiLoad(Display* host = nullptr);
+// When the last instance is gone (or the process ends): frees the caches
+// and closes the connection, and takes our X error handler out when it is
+// still the current one.
 void GuiUnload();

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
-Display* dps = nullptr;
-Display* dp = nullptr;
+std::atomic<Display*> dps{nullptr};
+std::atomic<Display*> dp{nullptr};
 
 namespace drem::gui {
 
@@ -19,24 +20,32 @@ std::mutex connectionLock;  // serialises Open, Close and handler changes
 
 }  // namespace
 
-Display* XDisplay() { return dps; }
+Display* XDisplay() { return dps.load(std::memory_order_acquire); }
 
-Display* ZXConnection::Open(const char* name) {
+Display* ZXConnection::Open(const char* name, Display* host) {
     std::lock_guard<std::mutex> hold(connectionLock);
-    if (!dps) {
+    if (!dps.load()) {
         // Xlib must be made thread-safe before any other call on this
         // connection: the GUI thread and the host's threads both use it.
         XInitThreads();
         const char* env = name ? name : std::getenv("DISPLAY");
-        dps = XOpenDisplay(env && *env ? env : ":0.0");
-        if (dps) {
-            XFlush(dps);
+        const bool haveEnv = env && *env;
+        // A host that runs with a display of its own but an environment
+        // that names none (or a wrong one) still gets an editor: we connect
+        // to the server the host's own connection goes to.
+        const char* hostName = !name && host ? DisplayString(host) : nullptr;
+        const bool haveHost = hostName && *hostName;
+        Display* opened = XOpenDisplay(haveEnv ? env : haveHost ? hostName : ":0.0");
+        if (!opened && haveEnv && haveHost && std::strcmp(env, hostName) != 0) opened = XOpenDisplay(hostName);
+        if (opened) {
+            XFlush(opened);
             generation.fetch_add(1);
+            dps.store(opened, std::memory_order_release);
         } else {
             std::fputs("Error: XOpenDisplay failed.\n", stderr);
         }
     }
-    Display* opened = dps;
+    Display* opened = dps.load();
     if (opened && !handlerInstalled.load()) {
         previousHandler.store(XSetErrorHandler(&ZXConnection::HandleError));
         handlerInstalled.store(true);
@@ -46,21 +55,24 @@ Display* ZXConnection::Open(const char* name) {
 
 void ZXConnection::Close() {
     std::lock_guard<std::mutex> hold(connectionLock);
-    if (!dps) return;
-    Display* closing = dps;
-    dps = nullptr;
+    Display* closing = dps.exchange(nullptr);
+    if (!closing) return;
     generation.fetch_add(1);
     XCloseDisplay(closing);
 }
 
 void ZXConnection::RecordHostDisplay(Display* host) {
-    if (!dp && host) dp = host;
+    if (!host) return;
+    Display* none = nullptr;
+    dp.compare_exchange_strong(none, host);
 }
+
+void ZXConnection::ForgetHostDisplay() { dp.store(nullptr); }
 
 unsigned ZXConnection::Generation() { return generation.load(); }
 
 bool ZXConnection::Live(Display* display, unsigned gen) {
-    return display && display == dps && gen == generation.load();
+    return display && display == dps.load() && gen == generation.load();
 }
 
 void ZXConnection::InstallErrorHandler() {
@@ -107,7 +119,7 @@ void ZXConnection::PrintError(Display* display, const XErrorEvent* error) {
 }
 
 int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
-    if (display && display == dps) {
+    if (display && display == dps.load()) {
         errorCount.fetch_add(1);
         PrintError(display, error);
         return 0;  // Xlib carries on
@@ -118,7 +130,11 @@ int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-ZXOwner::ZXOwner() : display(XDisplay()), generation(ZXConnection::Generation()) {}
+// The generation is read before the display: a connection opened in
+// between then carries a newer generation than the one recorded, so the
+// resource counts as stale rather than as made on the new connection (which
+// may even reuse the old one's address).
+ZXOwner::ZXOwner() : display(nullptr), generation(ZXConnection::Generation()) { display = XDisplay(); }
 
 Display* ZXOwner::Live() const { return ZXConnection::Live(display, generation) ? display : nullptr; }
 

@@ -10,8 +10,11 @@
 
 #include <atomic>
 
-extern Display* dps;  // our connection; null while it could not be opened
-extern Display* dp;   // the host's display from the first editor open (recorded only)
+// Both are read and written on several threads (the host's, the GUI
+// thread, the countdown), hence atomic; they convert to Display* wherever a
+// plain pointer is wanted.
+extern std::atomic<Display*> dps;  // our connection; null until opened, or when it could not be
+extern std::atomic<Display*> dp;   // the host's display from the first editor open (recorded only)
 
 namespace drem::gui {
 
@@ -21,17 +24,22 @@ Display* XDisplay();
 class ZXConnection {
 public:
     // Opens dps when it is not open yet: XInitThreads first, then the
-    // display named by `name`, or by DISPLAY, or ":0.0". Flushes it on
-    // success; writes "Error: XOpenDisplay failed.\n" to standard error on
-    // failure. Installs the error handler. Safe to call again (a later call
-    // retries a failed open). Answers dps.
-    static Display* Open(const char* name = nullptr);
+    // display named by `name`; without a name, the one named by DISPLAY,
+    // and when DISPLAY is unset or cannot be connected to, the display of
+    // the host's connection `host` (its DisplayString); with neither,
+    // ":0.0". Flushes it on success; writes "Error: XOpenDisplay failed.\n"
+    // to standard error when no connection can be made. Installs the error
+    // handler. Safe to call again (a later call retries a failed open).
+    // Answers dps.
+    static Display* Open(const char* name = nullptr, Display* host = nullptr);
 
     // Closes dps. Resources made on it become inert (see Live()).
     static void Close();
 
     // Keeps the first non-null host display in dp.
     static void RecordHostDisplay(Display* host);
+    // Forgets the host display (its instances are all gone).
+    static void ForgetHostDisplay();
 
     // Counts every open of dps; a resource made on generation g is still
     // backed by the server only while Generation() == g and dps is open.

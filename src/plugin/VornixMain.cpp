@@ -9,29 +9,31 @@
 #include "system/datastring.h"
 #include "vst/VstTypes.h"
 
-// The process-wide system information, filled once at load.
-drem::system::ZSystemData sd;
-
 namespace {
 
-// Everything the library sets up at load, in order, and takes down again at
-// unload (after the host has closed its instances): the X connection, the
-// system information and the static GUI tables; at unload also every thread
-// of ours, so that nothing runs code of an unmapped library.
+// What the library sets up at load: only the system information, which
+// `main` consults. Nothing here touches X: a host that scans the plug-in
+// needs the effect record only, and a stopped or silent X server must not
+// hang it. The X connection, the monitors and the GUI tables come with the
+// first thing that shows a window (ZPluginEditor::DisplayAvailable).
+//
+// The library is linked to stay resident once loaded (a later dlclose does
+// not unmap it): the static C++ runtime's allocations are made once per
+// process instead of once per load, and an X error handler a host chained
+// to ours stays callable. What belongs to instances (the GUI thread, the X
+// connection and its tables) is taken down when the last instance closes,
+// and at process exit here.
 struct LibraryLifetime {
     LibraryLifetime() {
         try {
-            ZPluginEditor::LibraryLoad();
             sd.getOSInfos();
             sd.getCPUInfos();
-            sd.getDisplayInfos();
-            ZPluginEditor::LibraryTablesLoad();
         } catch (...) {
         }
     }
     ~LibraryLifetime() {
         try {
-            ZPluginEditor::LibraryUnload();
+            ZPluginEditor::ReleaseProcessResources();
         } catch (...) {
         }
     }

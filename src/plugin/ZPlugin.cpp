@@ -1,6 +1,7 @@
 #include "plugin/ZPlugin.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "editor/ZGlobals.h"
@@ -25,9 +26,19 @@ const char* const kCapabilities[] = {
     "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo",
 };
 
+// Live instances of the process. The GUI state they share (GUI thread, X
+// connection, tables) goes with the last one; the library itself stays
+// loaded. Construction and destruction only, never the audio thread.
+std::mutex instanceLock;
+int instances = 0;
+
 }  // namespace
 
 ZPlugin::ZPlugin(audioMasterCallback audioMaster_, int& error) : AudioEffectX(audioMaster_, 128, 9) {
+    {
+        std::lock_guard<std::mutex> hold(instanceLock);
+        ++instances;
+    }
     globals = new (std::nothrow) ZGlobals();
     editorObject = new (std::nothrow) ZPluginEditor(this, globals, error);
     editor = editorObject;
@@ -57,6 +68,9 @@ ZPlugin::~ZPlugin() {
     directoryString = nullptr;
     delete globals;
     globals = nullptr;
+
+    std::lock_guard<std::mutex> hold(instanceLock);
+    if (--instances == 0) ZPluginEditor::ReleaseProcessResources();
 }
 
 VstIntPtr ZPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

@@ -1,14 +1,13 @@
 #include "system/ZSystemData.h"
 
-#include <new>
-
-#include "gui/ZDisplay.h"
+// Built before the load-time set-up of the entry point (another file) runs.
+drem::system::ZSystemData sd __attribute__((init_priority(60000)));
 
 namespace drem::system {
 
 ZSystemData::ZSystemData(const char* procRoot) : osData(procRoot), cpuData(procRoot) {}
 
-ZSystemData::~ZSystemData() { delete displayInfo; }
+ZSystemData::~ZSystemData() = default;
 
 void ZSystemData::getOSInfos() {
     osData.QueryFeatures();
@@ -33,10 +32,14 @@ void ZSystemData::getCPUInfos() {
     processorText.Append(32, "\nCPU Count: %i", processorCount);
 }
 
-void ZSystemData::getDisplayInfos() {
-    if (displayInfo) return;
-    displayInfo = new (std::nothrow) gui::ZDisplay();
-    if (displayInfo) displayInfo->AllMonitorRects();
+void ZSystemData::SetMonitors(const std::vector<ZMonitorRect>& rects) {
+    std::lock_guard<std::mutex> hold(monitorLock);
+    monitors = rects;
+}
+
+std::vector<ZMonitorRect> ZSystemData::Monitors() const {
+    std::lock_guard<std::mutex> hold(monitorLock);
+    return monitors;
 }
 
 bool ZSystemData::Qualifies(bool needSse, bool needSse2) const {

@@ -209,14 +209,12 @@ TEST(LoadTest, WithoutAnXServerTheLibraryStillLoadsAndRefusesTheEditor) {
         },
         {{"DISPLAY", ":987"}});
     EXPECT_EQ(result.status, 0) << result.errors;
-    // One line at load, and one more for the refused editor open (which
-    // tries the connection again).
+    // Loading does not try X at all: the one line comes from the refused
+    // editor open, the first thing that needs the connection.
     const std::string line = "Error: XOpenDisplay failed.\n";
     const std::size_t first = result.errors.find(line);
     ASSERT_NE(first, std::string::npos) << result.errors;
-    const std::size_t second = result.errors.find(line, first + 1);
-    ASSERT_NE(second, std::string::npos) << result.errors;
-    EXPECT_EQ(result.errors.find(line, second + 1), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find(line, first + 1), std::string::npos) << result.errors;
 }
 
 namespace {
@@ -234,6 +232,22 @@ int ThreadsOfThisProcess() {
 
 }  // namespace
 
+namespace {
+
+// A finished thread leaves /proc a moment after its joiner was woken.
+int ThreadsAfterSettling(int expected) {
+    int now = ThreadsOfThisProcess();
+    for (int i = 0; i < 40 && now != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        now = ThreadsOfThisProcess();
+    }
+    return now;
+}
+
+}  // namespace
+
+// The library stays mapped after dlclose, so its threads must be gone by
+// the time its last instance is closed, not only by the unload.
 TEST(LoadTest, UnloadingLeavesNoThreadOfOursRunning) {
     // Sanitizer runtimes start a helper thread with the first thread a
     // process creates; make that happen before counting.
@@ -250,14 +264,9 @@ TEST(LoadTest, UnloadingLeavesNoThreadOfOursRunning) {
             effect.Resume();
             effect.SetParameter(8, 1.0f);  // a counting reminder has a thread of its own
             effect.Close();
+            EXPECT_EQ(ThreadsAfterSettling(before), before) << "after the last effClose of round " << round;
         }
         library.Close();
     }
-    // A finished thread leaves /proc a moment after its joiner was woken.
-    int after = ThreadsOfThisProcess();
-    for (int i = 0; i < 40 && after != before; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        after = ThreadsOfThisProcess();
-    }
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(ThreadsAfterSettling(before), before);
 }

@@ -70,7 +70,7 @@ public:
         XSync(dps, False);
         XImage* image = XGetImage(dps, d, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
         values.resize(static_cast<std::size_t>(w) * h);
-        const unsigned long mask = (1ul << DefaultDepth(dps, DefaultScreen(dps))) - 1;
+        const unsigned long mask = (1ul << DefaultDepth(dps.load(), DefaultScreen(dps.load()))) - 1;
         for (int y = 0; image && y < h; ++y)
             for (int x = 0; x < w; ++x) values[static_cast<std::size_t>(y) * w + x] = XGetPixel(image, x, y) & mask;
         if (image) XDestroyImage(image);

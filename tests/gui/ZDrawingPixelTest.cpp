@@ -292,7 +292,7 @@ TEST_F(ZDrawingPixelTest, ColourSchemeDefaultsAndSetters) {
 }
 
 TEST_F(ZDrawingPixelTest, DrawImagePutsTheCallersPixels) {
-    ASSERT_EQ(DefaultDepth(dps, DefaultScreen(dps)), 24);
+    ASSERT_EQ(DefaultDepth(dps.load(), DefaultScreen(dps.load())), 24);
     auto* buffer = static_cast<std::uint32_t*>(std::malloc(4 * 4 * 4));
     ZDrawImage image(buffer, 4, 4, 16, 32);
     ASSERT_NE(image.GetImage(), nullptr);

@@ -25,7 +25,7 @@ unsigned long TrueColour(int r, int g, int b) {
 
 TEST(ZStaticDataTest, PaletteHoldsTheTwentyNineColoursOnce) {
     ASSERT_NE(guitest::Connect(), nullptr);
-    ASSERT_EQ(DefaultVisual(dps, DefaultScreen(dps))->c_class, TrueColor);
+    ASSERT_EQ(DefaultVisual(dps.load(), DefaultScreen(dps.load()))->c_class, TrueColor);
     EXPECT_TRUE(statdata.Initialised());
     EXPECT_EQ(statdata.Count(), 29);
     for (int n = 0; n < 29; ++n) {

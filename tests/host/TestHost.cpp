@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,7 +336,8 @@ std::string StderrCapture::Text() {
 }
 
 ChildResult RunInChild(const std::function<int()>& body,
-                       const std::vector<std::pair<std::string, const char*>>& environment) {
+                       const std::vector<std::pair<std::string, const char*>>& environment,
+                       unsigned timeoutSeconds) {
     ChildResult result;
     char name[] = "/tmp/vornix-child-XXXXXX";
     const int fd = mkstemp(name);
@@ -345,6 +347,10 @@ ChildResult RunInChild(const std::function<int()>& body,
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(fd, 2);
+        if (timeoutSeconds) {
+            signal(SIGALRM, SIG_DFL);
+            alarm(timeoutSeconds);
+        }
         for (const auto& [variable, value] : environment) {
             if (value)
                 setenv(variable.c_str(), value, 1);

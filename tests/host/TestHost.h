@@ -166,12 +166,15 @@ private:
 
 // Runs `body` in a forked child with the given environment changes (a null
 // value unsets the variable); answers its exit status (or 128 + signal) and
-// what it wrote to standard error.
+// what it wrote to standard error. With a timeout, a child still running
+// after that many seconds is ended by SIGALRM (status 128 + 14), so a hang
+// fails the test instead of freezing it.
 struct ChildResult {
     int status = -1;
     std::string errors;
 };
 ChildResult RunInChild(const std::function<int()>& body,
-                       const std::vector<std::pair<std::string, const char*>>& environment = {});
+                       const std::vector<std::pair<std::string, const char*>>& environment = {},
+                       unsigned timeoutSeconds = 0);
 
 }  // namespace vornix::testhost

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/ZGlobals.h"
 #include "editor/ZPluginEditor.h"
 #include "plugin/VSTPlugin.h"
 
@@ -71,12 +72,17 @@ TEST_F(ZPluginEditorHandOffTest, IndexesOutsideTheFlagsAreIgnored) {
     EXPECT_TRUE(editor->ParameterUpdatePending(255));
 }
 
+// An editor destroyed while open (the plug-in deletes its editor whether
+// or not the host closed it) closes first: the plug-in stops notifying it
+// and the shared resources no longer name the host's window.
 TEST_F(ZPluginEditorHandOffTest, DestroyingAnOpenEditorClosesItFirst) {
-    ASSERT_NE(editor, nullptr);
-    editor->open(reinterpret_cast<void*>(0x4200001UL));
-    EXPECT_FALSE(plugin.EditorClosed());
-    // The plug-in deletes its editor in its destructor; here we only check
-    // that closing sets the flag the plug-in reads.
-    editor->close();
+    ZGlobals globals;
+    int status = 0;
+    auto* open = new ZPluginEditor(&plugin, &globals, status);
+    open->open(reinterpret_cast<void*>(0x4200001UL));
+    ASSERT_FALSE(plugin.EditorClosed());
+    ASSERT_EQ(globals.parentWindow, 0x4200001UL);
+    delete open;
     EXPECT_TRUE(plugin.EditorClosed());
+    EXPECT_EQ(globals.parentWindow, 0UL);
 }

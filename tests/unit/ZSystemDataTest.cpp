@@ -148,7 +148,6 @@ TEST(ZSystemDataTest, QualifiesTable) {
         ZSystemData sd(Fixture(c.fixture).c_str());
         sd.getOSInfos();
         sd.getCPUInfos();
-        sd.getDisplayInfos();
         EXPECT_EQ(c.plain, sd.Qualifies(false, false)) << c.fixture;
         EXPECT_EQ(c.withSse, sd.Qualifies(true, false)) << c.fixture;
         EXPECT_EQ(c.withSse2, sd.Qualifies(false, true)) << c.fixture;

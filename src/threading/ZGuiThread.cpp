@@ -107,8 +107,9 @@ bool ZGuiThread::Retain() {
     std::lock_guard<std::mutex> guard(state);
     if (shuttingDown > 0 || (OnThread() && currentRunner->forced)) return false;
     ++retains;
-    StartLocked();
-    return true;
+    if (StartLocked()) return true;
+    --retains;
+    return false;
 }
 
 void ZGuiThread::Release() {
@@ -125,8 +126,9 @@ bool ZGuiThread::TakeIdleHold() {
     std::lock_guard<std::mutex> guard(state);
     if (shuttingDown > 0 || (OnThread() && currentRunner->forced) || idleHold) return false;
     idleHold = true;
-    StartLocked();
-    return true;
+    if (StartLocked()) return true;
+    idleHold = false;
+    return false;
 }
 
 void ZGuiThread::DropIdleHold(bool (*stillWanted)(void*), void* argument) {
@@ -140,26 +142,27 @@ void ZGuiThread::DropIdleHold(bool (*stillWanted)(void*), void* argument) {
     JoinAll(join);
 }
 
-void ZGuiThread::StartLocked() {
-    if (current && !current->quit) return;
+bool ZGuiThread::StartLocked() {
+    if (current && !current->quit) return true;
     if (current && !current->exited && !current->forced) {
         // Told to end when the count reached 0 but still in its loop: it
         // simply carries on.
         current->quit = false;
-        return;
+        return true;
     }
     if (current) {
         ending.push_back(current);
         current = nullptr;
     }
     auto* fresh = new (std::nothrow) Runner(this);
-    if (!fresh) return;
+    if (!fresh) return false;
     // The new thread first waits for `state`, which the caller holds.
     if (fresh->thread.Start(Loop, fresh) != 0) {
         delete fresh;
-        return;
+        return false;
     }
     current = fresh;
+    return true;
 }
 
 void ZGuiThread::StopIfUnusedLocked(std::vector<Runner*>& join) {
@@ -255,11 +258,7 @@ void ZGuiThread::CallDescriptor(int fd) {
 }
 
 bool ZGuiThread::Post(Function function, void* argument) {
-    if (!function) return false;
-    {
-        std::lock_guard<std::mutex> guard(state);
-        if (shuttingDown > 0) return false;
-    }
+    if (!function || shuttingDown.load() > 0) return false;
     auto* request = new (std::nothrow) Request{function, argument, nullptr};
     if (!request) return false;
     request->next = requests.load(std::memory_order_relaxed);

@@ -103,7 +103,7 @@ public:
 
     // Adds one hold; starts the thread when it does not run. Answers false,
     // adding nothing, during ShutDown() (also on the GUI thread after it was
-    // shut down from itself).
+    // shut down from itself) or when no thread can be created.
     bool Retain();
     // Drops one hold; at 0 the thread is stopped and, unless called on the
     // GUI thread or with the toolkit lock held, joined before this returns.
@@ -164,8 +164,9 @@ private:
     void CallDescriptor(int fd);
     int PeriodMs() const;
 
-    // With `state` held: makes sure a thread runs (starting one when needed).
-    void StartLocked();
+    // With `state` held: makes sure a thread runs (starting one when
+    // needed); false when none could be started.
+    bool StartLocked();
     // With `state` held: stops the thread when nothing holds it; moves the
     // runners that the caller may join into `join`.
     void StopIfUnusedLocked(std::vector<Runner*>& join);
@@ -178,7 +179,7 @@ private:
     mutable std::mutex state;  // guards the fields below; never held while waiting
     int retains = 0;
     bool idleHold = false;
-    int shuttingDown = 0;
+    std::atomic<int> shuttingDown{0};  // changed under `state`; Post reads it without
     Runner* current = nullptr;       // the running (or ending) thread
     std::vector<Runner*> ending;     // told to end, not joined yet
 

@@ -52,7 +52,12 @@ struct Retired {
     std::shared_ptr<ZThread::Run> run;
 };
 std::mutex retiredLock;
-std::vector<Retired> retired;
+// Made on first use and never destroyed: the teardown at process exit may
+// still join through it after this file's statics are gone.
+std::vector<Retired>& RetiredList() {
+    static auto* list = new std::vector<Retired>;
+    return *list;
+}
 
 // Takes the retired threads to join: every one but the caller's own, or
 // only those whose body has already returned (joining them waits for no
@@ -60,6 +65,7 @@ std::vector<Retired> retired;
 std::vector<Retired> TakeRetired(bool onlyFinished) {
     std::vector<Retired> taken;
     std::lock_guard<std::mutex> guard(retiredLock);
+    std::vector<Retired>& retired = RetiredList();
     for (auto it = retired.begin(); it != retired.end();) {
         const bool own = pthread_equal(it->thread, pthread_self());
         if (!own && (!onlyFinished || it->run->finished.load())) {
@@ -127,7 +133,7 @@ ZThread::Self ZThread::StopIfSelf() {
     if (run.get() == own) {
         {
             std::lock_guard<std::mutex> retiring(retiredLock);
-            retired.push_back({pthread_self(), run});
+            RetiredList().push_back({pthread_self(), run});
         }
         own->detached = true;
         run.reset();
@@ -176,7 +182,7 @@ void ZThread::JoinRetired() {
 
 std::size_t ZThread::RetiredCount() {
     std::lock_guard<std::mutex> guard(retiredLock);
-    return retired.size();
+    return RetiredList().size();
 }
 
 int ZThread::Create() {

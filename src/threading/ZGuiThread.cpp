@@ -1,5 +1,6 @@
 #include "threading/ZGuiThread.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -352,6 +353,7 @@ void* ZGuiThread::Loop(void* parameter) {
     auto* runner = static_cast<Runner*>(parameter);
     ZGuiThread* self = runner->owner;
     currentRunner = runner;
+    pthread_setname_np(pthread_self(), kThreadName);
     runner->nextIdle = std::chrono::steady_clock::now();
     for (;;) {
         {

@@ -139,6 +139,8 @@ public:
     // Whether the caller is the GUI thread of any object.
     static bool OnAnyGuiThread();
 
+    // The name the thread carries (pthread_setname_np), for debuggers.
+    static constexpr const char* kThreadName = "vornix-gui";
     // The idle period used when the registry gives none.
     static constexpr int kDefaultPeriodMs = 22;
 

@@ -6,6 +6,8 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace vornix_test {
@@ -20,12 +22,17 @@ bool Eventually(Condition condition, int boundSeconds = 60) {
     return true;
 }
 
-// The threads of this process as the kernel lists them (/proc/self/task).
-inline int ThreadCount() {
+// The threads of this process named `name` (pthread_setname_np), as the
+// kernel lists them (/proc/self/task). By name, because sanitizer runtimes
+// start threads of their own.
+inline int ThreadCount(const std::string& name) {
     int count = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
         while (const dirent* entry = readdir(tasks)) {
-            if (entry->d_name[0] != '.') ++count;
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string line;
+            if (std::getline(comm, line) && line == name) ++count;
         }
         closedir(tasks);
     }

@@ -21,6 +21,8 @@ using vornix_test::ThreadCount;
 
 namespace {
 
+int GuiThreads() { return ThreadCount(ZGuiThread::kThreadName); }
+
 // Long enough that nothing in a test waits for a second idle call: whatever
 // happens before it was brought by a wake-up, not by the period.
 constexpr int kLongPeriodMs = 600 * 1000;
@@ -196,19 +198,19 @@ TEST_F(ZGuiThreadTest, ReadableDescriptorCallsItsCallbackOnTheGuiThread) {
 }
 
 TEST_F(ZGuiThreadTest, ThreadRunsExactlyWhileSomethingHoldsIt) {
-    const int baseline = ThreadCount();
+    const int baseline = GuiThreads();
     EXPECT_FALSE(gui().Running());
     // A post alone starts nothing; it waits for the thread.
     std::atomic<bool> ran{false};
     ASSERT_TRUE(gui().Post([](void* flag) { *static_cast<std::atomic<bool>*>(flag) = true; }, &ran));
     EXPECT_FALSE(gui().Running());
-    EXPECT_EQ(baseline, ThreadCount());
+    EXPECT_EQ(baseline, GuiThreads());
     EXPECT_FALSE(ran);
 
     ASSERT_TRUE(gui().Retain());
     EXPECT_TRUE(gui().Running());
     ASSERT_TRUE(Eventually([&] { return ran.load(); }, 30));
-    EXPECT_EQ(baseline + 1, ThreadCount());
+    EXPECT_EQ(baseline + 1, GuiThreads());
     ASSERT_TRUE(gui().Retain());
     EXPECT_EQ(2, gui().RetainCount());
     gui().Release();
@@ -217,7 +219,7 @@ TEST_F(ZGuiThreadTest, ThreadRunsExactlyWhileSomethingHoldsIt) {
     // Stopped and joined on return.
     EXPECT_FALSE(gui().Running());
     EXPECT_EQ(0, gui().RetainCount());
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
+    EXPECT_TRUE(Eventually([&] { return GuiThreads() == baseline; }));
     gui().Release();  // one too many: the count stays at 0
     EXPECT_EQ(0, gui().RetainCount());
     EXPECT_FALSE(gui().Running());
@@ -301,7 +303,7 @@ void RetainWhenStopping(void* parameter) {
 }
 
 TEST_F(ZGuiThreadTest, ShutDownRefusesStartsUntilItReturns) {
-    const int baseline = ThreadCount();
+    const int baseline = GuiThreads();
     StartAndSettle();
     Reviver reviver{&gui()};
     gui().Post(RetainWhenStopping, &reviver);
@@ -309,7 +311,7 @@ TEST_F(ZGuiThreadTest, ShutDownRefusesStartsUntilItReturns) {
     EXPECT_EQ(0, reviver.retained.load());
     EXPECT_FALSE(gui().Running());
     EXPECT_EQ(0, gui().RetainCount());
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
+    EXPECT_TRUE(Eventually([&] { return GuiThreads() == baseline; }));
     // Afterwards the thread starts again.
     EXPECT_TRUE(gui().Retain());
     EXPECT_TRUE(gui().Running());

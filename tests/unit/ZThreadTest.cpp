@@ -203,6 +203,10 @@ TEST(ZThreadTest, BodyCancellingItsOwnThreadEndsWithoutWaitingForItself) {
     EXPECT_EQ(0, self.sleepResult);
     EXPECT_FALSE(thread.Started());
     thread.Cancel();  // nothing left to stop
+    // The retired thread is joined by the teardown.
+    EXPECT_EQ(1u, ZThread::RetiredCount());
+    ZThread::JoinRetired();
+    EXPECT_EQ(0u, ZThread::RetiredCount());
 }
 
 TEST(ZThreadTest, BodyDeletingItsOwnThreadObjectEndsSafely) {
@@ -213,16 +217,20 @@ TEST(ZThreadTest, BodyDeletingItsOwnThreadObjectEndsSafely) {
     ASSERT_TRUE(Eventually([&] { return self.done.load(); }));
     EXPECT_EQ(1, self.stopSeen);
     EXPECT_EQ(0, self.sleepResult);
+    ZThread::JoinRetired();
+    EXPECT_EQ(0u, ZThread::RetiredCount());
 }
 
 // A body that stops its own run and then still works a while: the
 // teardown must wait for it, not leave it running.
 struct LingeringSelfStop {
+    static constexpr const char* kName = "lingering-test";
     ZThread* thread = nullptr;
     std::atomic<bool> stopped{false};
     std::atomic<bool> left{false};
     static void* Body(void* parameter) {
         auto* self = static_cast<LingeringSelfStop*>(parameter);
+        pthread_setname_np(pthread_self(), kName);
         self->thread->Cancel();
         self->stopped = true;
         ZThread::Sleep(200);
@@ -232,7 +240,6 @@ struct LingeringSelfStop {
 };
 
 TEST(ZThreadTest, SelfStoppedThreadIsJoinedByTheShutDown) {
-    const int baseline = ThreadCount();
     LingeringSelfStop self;
     ZThread thread(2);
     self.thread = &thread;
@@ -243,7 +250,7 @@ TEST(ZThreadTest, SelfStoppedThreadIsJoinedByTheShutDown) {
     drem::threading::ShutDown();
     EXPECT_TRUE(self.left);
     EXPECT_EQ(0u, ZThread::RetiredCount());
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
+    EXPECT_TRUE(Eventually([&] { return ThreadCount(LingeringSelfStop::kName) == 0; }));
 }
 
 TEST(ZThreadTest, WaitReturnsOnlyAfterResume) {

@@ -7,6 +7,7 @@
 
 #include "ThreadTestSupport.h"
 #include "threading/ShutDown.h"
+#include "threading/ZGuiThread.h"
 #include "threading/ZIdleRegistry.h"
 #include "threading/ZThread.h"
 
@@ -272,7 +273,7 @@ void (*lateEntry)(void*) = CreateTimerDuringTheStop;
 class ZIdleShutDownTest : public ZTimerIdleTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ZIdleShutDownTest, TimerRegisteredDuringTheStopStartsNoThread) {
-    const int baseline = ThreadCount();
+    const int baseline = ThreadCount(drem::threading::ZGuiThread::kThreadName);
     LateTimer late;
     ZTimerIdle timer(nullptr, 1, 1, false);
     timer.AddFunction(&lateEntry, &late);
@@ -286,7 +287,7 @@ TEST_P(ZIdleShutDownTest, TimerRegisteredDuringTheStopStartsNoThread) {
     }
     ASSERT_TRUE(late.created);
     EXPECT_FALSE(ZTimerIdle::IdleThreadRunning());
-    EXPECT_TRUE(Eventually([&] { return ThreadCount() == baseline; }));
+    EXPECT_TRUE(Eventually([&] { return ThreadCount(drem::threading::ZGuiThread::kThreadName) == baseline; }));
     delete late.timer;
     EXPECT_TRUE(timer.RemoveFunction());
     EXPECT_FALSE(ZTimerIdle::IdleThreadRunning());

@@ -154,6 +154,9 @@ TEST(ZTimerTest, ListenerMayDeleteItsTimerDuringADelivery) {
     // reported by the sanitizer builds).
     ZThread::Sleep(20);
     EXPECT_EQ(1, listener.count);
+    // Its worker retired itself; the teardown joins it.
+    ZThread::JoinRetired();
+    EXPECT_EQ(0u, ZThread::RetiredCount());
 }
 
 TEST(ZTimerTest, NotificationWithoutControlSendsNothing) {

@@ -216,14 +216,14 @@ void ZGuiThread::ShutDown() {
 
 // ---- descriptors and requests ----
 
-bool ZGuiThread::AddDescriptor(int fd, Function callback, void* argument) {
+bool ZGuiThread::AddDescriptor(int fd, Function callback, void* argument, bool eachPass) {
     if (fd < 0 || !callback) return false;
     {
         std::lock_guard<std::mutex> guard(descriptorsLock);
         for (const Descriptor& known : descriptors) {
             if (known.fd == fd) return false;
         }
-        descriptors.push_back({fd, callback, argument});
+        descriptors.push_back({fd, callback, argument, eachPass});
     }
     Wake();  // the thread may be polling without it
     return true;
@@ -241,7 +241,7 @@ bool ZGuiThread::RemoveDescriptor(int fd) {
     return false;
 }
 
-void ZGuiThread::CallDescriptor(int fd) {
+void ZGuiThread::CallDescriptor(int fd, bool readable) {
     Function callback = nullptr;
     void* argument = nullptr;
     {
@@ -249,7 +249,7 @@ void ZGuiThread::CallDescriptor(int fd) {
         // removed it.
         std::lock_guard<std::mutex> guard(descriptorsLock);
         for (const Descriptor& known : descriptors) {
-            if (known.fd == fd) {
+            if (known.fd == fd && (readable || known.eachPass)) {
                 callback = known.callback;
                 argument = known.argument;
             }
@@ -334,10 +334,9 @@ void ZGuiThread::Pass(Runner& runner, int timeoutMs) {
     if (ready > 0 && (fds[0].revents & POLLIN)) Drain(wakeFd);
     if (ready > 0 && (fds[1].revents & POLLIN)) Drain(runner.stopFd);
     RunRequests();
-    if (ready > 0) {
-        for (std::size_t i = kFirstRegistered; i < fds.size(); ++i) {
-            if (fds[i].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) CallDescriptor(fds[i].fd);
-        }
+    for (std::size_t i = kFirstRegistered; i < fds.size(); ++i) {
+        const bool readable = ready > 0 && (fds[i].revents & (POLLIN | POLLERR | POLLHUP | POLLNVAL));
+        CallDescriptor(fds[i].fd, readable);
     }
     const auto now = Clock::now();
     if (now >= runner.nextIdle) {

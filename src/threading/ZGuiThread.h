@@ -10,7 +10,7 @@
 //   2. take the toolkit lock;
 //   3. run every posted request, in posting order;
 //   4. call the callback of each registered descriptor that is readable (or
-//      reports an error or hang-up);
+//      reports an error or hang-up), and of those registered for every pass;
 //   5. when the idle period has passed since the last idle call, call the
 //      idle functions (ZIdleRegistry::CallAll) once; wake-ups between do not
 //      make them run more often;
@@ -18,7 +18,7 @@
 //
 // Using it (the process-wide instance is ZGuiThread::Instance()):
 //   gui.Retain();                                  // a window exists: the thread runs
-//   gui.AddDescriptor(ConnectionNumber(dps), DrainX, nullptr);
+//   gui.AddDescriptor(ConnectionNumber(dps), DrainX, nullptr, true);  // drains XPending
 //   gui.Post(ShowPopup, popup);                    // from the countdown thread
 //   { std::lock_guard<ZGuiThread::Lock> hold(gui.ToolkitLock()); ... }  // editor open/close
 //   gui.RemoveDescriptor(fd); gui.Release();       // the last window went: stopped and joined
@@ -84,9 +84,14 @@ public:
 
     // Registers `callback(argument)` for when `fd` is readable (also called
     // on an error or hang-up: remove the descriptor once it is dead, or the
-    // thread keeps being woken). Answers false for a negative fd or one
-    // already registered. Takes effect from the next poll.
-    bool AddDescriptor(int fd, Function callback, void* argument);
+    // thread keeps being woken). With `eachPass` the callback runs on every
+    // pass, readable or not: Xlib may already have read events into its own
+    // queue (during any call that waits for a reply, on any thread), and
+    // those never make the descriptor readable again; the X connection's
+    // callback drains with XPending on every pass. Answers false for a
+    // negative fd, a null callback or an fd already registered. Takes
+    // effect from the next poll.
+    bool AddDescriptor(int fd, Function callback, void* argument, bool eachPass = false);
     // Unregisters `fd`; takes the toolkit lock, so after it returns the
     // callback is not running (unless the caller is that callback) and is
     // not called again. Answers whether it was registered.
@@ -151,6 +156,7 @@ private:
         int fd;
         Function callback;
         void* argument;
+        bool eachPass;
     };
     struct Request {
         Function function;
@@ -163,7 +169,7 @@ private:
     void Pass(Runner& runner, int timeoutMs);
     void RunRequests();
     void DropRequests();
-    void CallDescriptor(int fd);
+    void CallDescriptor(int fd, bool readable);
     int PeriodMs() const;
 
     // With `state` held: makes sure a thread runs (starting one when

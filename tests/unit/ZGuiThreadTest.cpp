@@ -197,6 +197,30 @@ TEST_F(ZGuiThreadTest, ReadableDescriptorCallsItsCallbackOnTheGuiThread) {
     close(pipeFds[1]);
 }
 
+// A descriptor registered for every pass has its callback called on each
+// pass, readable or not (Xlib's own queue may hold events already read).
+TEST_F(ZGuiThreadTest, EachPassDescriptorIsCalledOnEveryPass) {
+    int pipeFds[2];
+    ASSERT_EQ(0, pipe(pipeFds));
+    Reader reader;
+    reader.gui = &gui();
+    reader.fd = -1;  // nothing to read: only counts the calls
+    ASSERT_TRUE(gui().AddDescriptor(pipeFds[0], ReadOne, &reader, true));
+    StartAndSettle();
+    for (int i = 1; i <= 3; ++i) {
+        const int before = reader.calls;
+        std::atomic<bool> passed{false};
+        gui().Post([](void* flag) { *static_cast<std::atomic<bool>*>(flag) = true; }, &passed);
+        ASSERT_TRUE(Eventually([&] { return passed.load() && reader.calls.load() > before; }, 30));
+    }
+    EXPECT_TRUE(reader.onGuiThread);
+    EXPECT_EQ(0, reader.bytes.load());
+    EXPECT_EQ(1, idleCalls.load());
+    gui().RemoveDescriptor(pipeFds[0]);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
 TEST_F(ZGuiThreadTest, ThreadRunsExactlyWhileSomethingHoldsIt) {
     const int baseline = GuiThreads();
     EXPECT_FALSE(gui().Running());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StartStopTiming.h"
 #include "host/TestHost.h"
 
 namespace {
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     std::printf("(*) per block: 8 host events in through effProcessEvents, one countdown event queued,\n"
                 "    all 9 sent to the host at the block's start; the event calls are included.\n"
                 "Goal: within 1.2x of the plain copy at 512 frames without MIDI.\n");
+    PrintStartStopTiming(ThePlugIn().effect);
     benchmark::Shutdown();
     return 0;
 }

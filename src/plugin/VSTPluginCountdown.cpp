@@ -91,7 +91,10 @@ void VSTPluginCountdown::Halt() {
     Stop();
     if (!workerStarted || worker.OnOwnThread()) return;
     const std::uint32_t wanted = requested.load();
-    while (!(Reached(served.load(), wanted) && parked.load()) && !shutdown.load()) Pause();
+    const std::uint32_t stopped = state.load();
+    // Until the worker has served the stop and is parked; a start that
+    // another thread makes meanwhile ends the wait (the worker is its now).
+    while (!(Reached(served.load(), wanted) && parked.load()) && !shutdown.load() && state.load() == stopped) Pause();
 }
 
 void VSTPluginCountdown::WaitReloaded() {

@@ -88,8 +88,9 @@ public:
     }
 
     // The popup the countdown raises; null gives back the stand-in that
-    // writes to standard error. The popup must outlive its use here: the GUI
-    // hands its own in and takes it out again (with null) before it goes.
+    // writes to standard error. The countdown may be calling the popup it
+    // had until its worker is parked: a popup handed in must outlive the
+    // countdown, or be replaced only while it is halted (Halt()).
     void SetPopup(ZIMessagePopup* popup);
 
     // Whether the worker thread exists (its creation can fail).

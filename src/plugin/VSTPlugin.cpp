@@ -378,33 +378,33 @@ void VSTPlugin::midiPostProcess() {
 
 // ---------------------------------------------------------------- audio
 
-namespace {
-
 // One audio block: MIDI in, the two channels through `channel(in, out,
-// frames)`, MIDI out. Runs on the audio thread: no allocation, no lock.
+// frames)`, MIDI out. Runs on the audio thread: no allocation, no lock. A
+// block without MIDI (the common case) costs two loads for the MIDI path.
 template <typename Channel>
-void AudioBlock(VSTPlugin& plugin, float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel) {
-    plugin.midiPreProcess();
-    plugin.midiInProcess();
+void VSTPlugin::AudioBlock(float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel) {
+    midiPreProcess();
+    // The output queue is filled only by midiInProcess and emptied by
+    // midiPostProcess in the same block.
+    const bool midi = inputQueue.HasReadable() || generatedQueue.HasReadable();
+    if (midi) midiInProcess();
     if (inputs && outputs && sampleFrames > 0) {
         for (int c = 0; c < 2; ++c)
             if (inputs[c] && outputs[c]) channel(inputs[c], outputs[c], sampleFrames);
     }
-    plugin.midiPostProcess();
+    if (midi) midiPostProcess();
 }
-
-}  // namespace
 
 void VSTPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+    AudioBlock(inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
         for (VstInt32 i = 0; i < frames; ++i) out[i] += in[i];
     });
 }
 
 void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+    AudioBlock(inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
         if (in != out) std::memmove(out, in, static_cast<std::size_t>(frames) * sizeof(float));
     });
 }

@@ -113,6 +113,9 @@ private:
     // answers false for indices that are not scaled.
     bool StoreScaled(VstInt32 index, float value);
 
+    template <typename Channel>
+    void AudioBlock(float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel);
+
     // Integer value of a scaled parameter: round(getParameter(index) * k).
     int Rounded(VstInt32 index, float k);
     // The countdown's writes of the live time: stored and notified like

@@ -46,7 +46,10 @@ public:
         return true;
     }
 
-    // Consumer side. The number of events ready to be read now.
+    // Consumer side. Whether an event is ready (one load; for the audio
+    // callback's check before it does any MIDI work).
+    bool HasReadable() const { return writePosition.load(std::memory_order_acquire) != read; }
+    // The number of events ready to be read now.
     int Readable() {
         writeSeen = writePosition.load(std::memory_order_acquire);
         return static_cast<int>(writeSeen - read);

@@ -224,6 +224,47 @@ TEST_F(CountdownTest, FirstSecondAndStop) {
     EXPECT_FALSE(Running(hour.effect));
 }
 
+// No countdown event reaches the host after a stop has returned, not even
+// one that was queued before it and waits for the next audio block (here the
+// plug-in is suspended, so the blocks send nothing until it resumes). A
+// note on that is held back takes its note off with it.
+TEST_F(CountdownTest, NoEventGoesOutAfterTheStop) {
+    Instance& cc = Add();
+    Configure(cc.effect, 1, 2, true);
+    Instance& note = Add();
+    Configure(note.effect, 1, 1, true);
+    std::vector<float> left(64), right(64), outLeft(64), outRight(64);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    for (Instance* i : {&cc, &note}) {
+        i->effect.Suspend();
+        i->effect.SetParameter(8, 1.0f);
+    }
+    // Past the first expiry (at one second), before the note's off (1.5 s).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1250));
+    for (Instance* i : {&cc, &note}) {
+        EXPECT_TRUE(Running(i->effect));
+        i->effect.SetParameter(8, 0.0f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (Instance* i : {&cc, &note}) {
+        i->effect.Resume();
+        for (int block = 0; block < 3; ++block) i->effect.Record()->processReplacing(i->effect.Record(), inputs, outputs, 64);
+    }
+    EXPECT_TRUE(cc.host.SentEvents().empty()) << BytesOf(cc.host.SentEvents()).size() << " events";
+    EXPECT_TRUE(note.host.SentEvents().empty()) << BytesOf(note.host.SentEvents()).size() << " events";
+
+    // A reminder that is not stopped still sends what it queued while the
+    // plug-in was suspended.
+    note.effect.Suspend();
+    Configure(note.effect, 1, 2, false, 4, 5, 6);
+    note.effect.SetParameter(8, 1.0f);
+    ASSERT_TRUE(note.host.WaitUntil([&] { return !Running(note.effect); }, 5000));
+    note.effect.Resume();
+    note.effect.Record()->processReplacing(note.effect.Record(), inputs, outputs, 64);
+    EXPECT_EQ(BytesOf(note.host.SentEvents()), (std::vector<Midi3>{{0xB4, 5, 6}}));
+}
+
 TEST_F(CountdownTest, NothingToCountDoesNotStart) {
     Instance& instance = Add();
     Effect& effect = instance.effect;

@@ -2,7 +2,8 @@
 // buffers: processReplacing through the effect record for 64, 512 and 4096
 // stereo frames, without MIDI and with MIDI traffic (8 host events in and
 // one countdown event per block, all sent out again). The table at the end
-// is what `make bench` is run for.
+// is what `make bench` is run for; after it, the timing of setParameter(8)
+// starting and stopping the countdown (StartStopTiming).
 
 #include <benchmark/benchmark.h>
 

@@ -19,6 +19,8 @@ constexpr int kNoteMs = 500;
 // been closed.
 constexpr int kPopupPollMs = 500;
 constexpr std::uint32_t kAllLiveFields = 7u;
+// The live-field marks take the low bits of their word, the generation the rest.
+constexpr int kMarkBits = 3;
 
 timespec MonotonicTimespec(std::chrono::steady_clock::time_point at) {
     const auto since = at.time_since_epoch();
@@ -77,8 +79,10 @@ void VSTPluginCountdown::Request(bool run) {
             plugin.setParameter(VSTPlugin::kHours + field, plugin.getParameter(VSTPlugin::kStartHours + field));
         return;
     }
-    // Readers see the set time from here on; the worker copies it in.
-    reloadMarks.fetch_or(kAllLiveFields);
+    // Readers see the set time from here on; the worker copies it in. The
+    // marks carry the request's generation, so that the worker, finishing
+    // an older reload, does not clear the marks of this one.
+    reloadMarks.store(((markGenerations.fetch_add(1) + 1) << kMarkBits) | kAllLiveFields);
     const bool count = run && !SetTimeIsZero();
     // Counted before the state changes: a worker that sees the new state
     // also sees that there is a request to serve.
@@ -146,16 +150,22 @@ void VSTPluginCountdown::Worker() {
 
 void VSTPluginCountdown::ProcessReload() {
     const std::uint32_t marks = reloadMarks.load();
-    if (!marks) return;
+    if (!(marks & kAllLiveFields)) return;
+    const std::uint32_t generation = marks >> kMarkBits;
     popupShown = false;
     Popup().Close();
     for (int field = 0; field < 3; ++field) {
-        if (!(marks & (1u << field))) continue;
+        const std::uint32_t bit = 1u << field;
+        if (!(marks & bit)) continue;
         // A host that wrote the field meanwhile has cleared its mark: its
         // value stands.
         if (!ReloadPending(field)) continue;
         plugin.StoreLive(VSTPlugin::kHours + field, plugin.getParameter(VSTPlugin::kStartHours + field));
-        reloadMarks.fetch_and(~(1u << field));
+        // Cleared only while no newer request has marked the fields again
+        // (the loop retries only when a host clears another mark meanwhile).
+        std::uint32_t now = reloadMarks.load();
+        while ((now >> kMarkBits) == generation && !reloadMarks.compare_exchange_weak(now, now & ~bit)) {
+        }
     }
     plugin.setParameter(VSTPlugin::kRefresh, 1.0f);
 }

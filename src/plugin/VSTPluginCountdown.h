@@ -132,8 +132,10 @@ private:
     // (epoch << 1) | running.
     std::atomic<std::uint32_t> state{0};
     std::atomic<std::uint32_t> epochs{0};
-    // Live fields (bit 0 hours, 1 minutes, 2 seconds) marked for reload.
+    // Live fields (bit 0 hours, 1 minutes, 2 seconds) marked for reload,
+    // and above them the generation of the request that marked them.
     std::atomic<std::uint32_t> reloadMarks{0};
+    std::atomic<std::uint32_t> markGenerations{0};
     // Requests made and requests the worker has finished (reload included).
     std::atomic<std::uint32_t> requested{0};
     std::atomic<std::uint32_t> reloaded{0};  // reload of every request up to this one done

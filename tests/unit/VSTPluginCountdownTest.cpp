@@ -157,3 +157,41 @@ TEST_F(VSTPluginCountdownTest, RenamingWhileThePopupReadsTheName) {
     ASSERT_TRUE(raised);
     for (const auto& r : popup.Taken()) EXPECT_TRUE(r.message == a || r.message == b) << r.message;
 }
+
+// Starts and stops in quick succession from one thread (as automation from
+// the audio thread), while the host's thread reads chunks, names and
+// displays: after each stop parameter 8 reads off and the live time is the
+// set time, whatever the worker is doing with the requests before it.
+TEST_F(VSTPluginCountdownTest, StopsFromAnAudioThreadWhileTheHostReads) {
+    plugin.setProgram(7);
+    plugin.setParameter(VSTPlugin::kStartMinutes, 2.0f / 59.0f);
+    plugin.setParameter(VSTPlugin::kStartSeconds, 3.0f / 59.0f);
+    plugin.setParameter(VSTPlugin::kSeconds, 30.0f / 59.0f);  // live time differs from the set time
+
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        char text[64];
+        while (!stop) {
+            void* chunk = nullptr;
+            EXPECT_EQ(plugin.getChunk(&chunk, true), 112);
+            plugin.getParameterDisplay(VSTPlugin::kSeconds, text);
+            plugin.setProgramName(const_cast<char*>("Automated"));
+            plugin.getProgramName(text);
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < 2000; ++i) {
+        plugin.setParameter(VSTPlugin::kStartStop, 1.0f);
+        if (!plugin.Running()) ++wrong;
+        plugin.setParameter(VSTPlugin::kSeconds, static_cast<float>(i % 59) / 59.0f);  // automation meanwhile
+        plugin.setParameter(VSTPlugin::kStartStop, 0.0f);
+        if (plugin.Running() || LiveSeconds() != 3 ||
+            std::lround(plugin.getParameter(VSTPlugin::kMinutes) * 59.0f) != 2)
+            ++wrong;
+    }
+    stop = true;
+    host.join();
+    EXPECT_EQ(wrong, 0);
+    plugin.Countdown().Halt();
+    EXPECT_EQ(LiveSeconds(), 3);
+}

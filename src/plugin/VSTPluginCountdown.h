@@ -25,8 +25,11 @@
 //    worker finishes the tick it was in, and only then, on the same thread,
 //    copies the set time into the live fields and clears the marks; so
 //    whatever a late tick wrote is overwritten before anyone can see it.
-//    A host that writes a live field while it is marked clears that mark
-//    itself: its value is not overwritten by the pending reload.
+//    The marks carry the generation of the request that set them, so the
+//    worker never clears the marks of a newer stop. A host that writes a
+//    live field while it is marked clears that mark itself, and its value
+//    is not overwritten by the pending reload (unless the write falls into
+//    the few instructions in which the worker copies that very field).
 //
 //  - The worker's MIDI events carry the epoch of their run into the
 //    generated queue. The audio callback sends an event only when its epoch

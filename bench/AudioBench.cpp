@@ -2,7 +2,8 @@
 // buffers: processReplacing through the effect record for 64, 512 and 4096
 // stereo frames, without MIDI and with MIDI traffic (8 host events in and
 // one countdown event per block, all sent out again). The table at the end
-// is what `make bench` is run for.
+// is what `make bench` is run for; after it, the timing of setParameter(8)
+// starting and stopping the countdown (StartStopTiming).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StartStopTiming.h"
 #include "host/TestHost.h"
 
 namespace {
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     std::printf("(*) per block: 8 host events in through effProcessEvents, one countdown event queued,\n"
                 "    all 9 sent to the host at the block's start; the event calls are included.\n"
                 "Goal: within 1.2x of the plain copy at 512 frames without MIDI.\n");
+    PrintStartStopTiming(ThePlugIn().effect);
     benchmark::Shutdown();
     return 0;
 }

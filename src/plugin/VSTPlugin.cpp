@@ -1,12 +1,9 @@
 #include "plugin/VSTPlugin.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-using drem::threading::ZThread;
 
 namespace {
 
@@ -76,47 +73,15 @@ void CopyName(char* out, const char* name) {
     out[n] = 0;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The plug-in whose countdown body runs on this thread: a stop that comes
-// from the countdown itself must not wait for itself.
-thread_local const VSTPlugin* countdownOf = nullptr;
-
-// Sleeps until `deadline` on the monotonic clock; answers false as soon as a
-// stop of this countdown is requested.
-bool SleepUntil(Clock::time_point deadline) {
-    for (;;) {
-        if (ZThread::ThisThreadStopRequested()) return false;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-        if (!ZThread::ThisThreadSleepFor(static_cast<int>(std::min<long long>(left, 1000)))) return false;
-    }
-}
-
-constexpr int kFormatPopup = 0;
-constexpr int kFormatNote = 1;
-constexpr int kFormatControlChange = 2;
-// Half a second between a note on and its note off.
-constexpr int kNoteMs = 500;
-// While the popup is up, the countdown looks twice a second whether it has
-// been closed.
-constexpr int kPopupPollMs = 500;
-
 }  // namespace
 
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster_, int& error) : ZPlugin(audioMaster_, error) {
     curProgram = 0;
-    // The outgoing block's pointers never change; only numEvents does.
-    for (int i = 0; i < kEventSlots; ++i) {
-        outgoingSlots[i].type = kVstMidiType;
-        outgoingSlots[i].byteSize = sizeof(VstMidiEvent) - 2 * sizeof(VstInt32);
-        outgoing.events[i] = reinterpret_cast<VstEvent*>(&outgoingSlots[i]);
-    }
 }
 
-// The countdown is woken and waited for before anything it uses goes away.
-VSTPlugin::~VSTPlugin() { startTimer(false); }
+// The countdown's worker is stopped and joined before anything it uses goes
+// away.
+VSTPlugin::~VSTPlugin() { countdown.Shutdown(); }
 
 bool VSTPlugin::StoreScaled(VstInt32 index, float value) {
     Scale scale{};
@@ -146,6 +111,9 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
         case kStartMinutes:
         case kStartSeconds:
             StoreScaled(index, value);
+            // A live field written while a stop's reload is pending keeps
+            // this value.
+            if (index <= kSeconds) countdown.LiveFieldWritten(index);
             break;
         case kLoop: {
             const std::uint8_t state = value > 0.5f ? 1 : 0;
@@ -155,8 +123,7 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
         }
         case kStartStop: {
             const bool state = value > 0.5f;
-            if (state == running) return;
-            running = state;
+            if (state == countdown.Running()) return;
             startTimer(state);
             break;
         }
@@ -175,7 +142,13 @@ void VSTPlugin::setParameter(VstInt32 index, float value) {
 float VSTPlugin::getParameter(VstInt32 index) {
     switch (index) {
         case kLoop: return Load(Current().loop) ? 1.0f : 0.0f;
-        case kStartStop: return running ? 1.0f : 0.0f;
+        case kStartStop: return countdown.Running() ? 1.0f : 0.0f;
+        case kHours:
+        case kMinutes:
+        case kSeconds:
+            // A stop's reload not yet copied in: the live time is the set time.
+            if (countdown.ReloadPending(index)) index += kStartHours;
+            break;
         default: break;
     }
     Scale scale{};
@@ -233,29 +206,36 @@ void VSTPlugin::getParameterLabel(VstInt32, char* text) {
 void VSTPlugin::setProgram(VstInt32 program) {
     if (program < 0 || program >= VSTPluginProgramBank::kPrograms) return;
     // The countdown reads the current program: it ends before that changes.
-    HaltCountdown();
+    countdown.Halt();
     __atomic_store_n(&curProgram, program, __ATOMIC_RELAXED);
     programChanged = true;
-    startTimer(false);
+    // Reloads the new program's live time; waited for, so that the host's
+    // next writes of the live time are not overwritten by it.
+    countdown.Halt();
+    setParameter(kRefresh, 1.0f);
     NotifyEditor();
 }
 
 void VSTPlugin::setProgramName(char* name) {
     if (!name) return;
-    VSTPluginProgram& program = Current();
     char stored[48] = {};
     std::memcpy(stored, name, strnlen(name, VSTPluginProgramBank::kMaxNameLength));
-    std::memcpy(program.name, stored, sizeof stored);
+    {
+        std::lock_guard<std::mutex> guard(nameLock);
+        std::memcpy(Current().name, stored, sizeof stored);
+    }
     NotifyEditor();
 }
 
 void VSTPlugin::getProgramName(char* name) {
     if (!name) return;
+    std::lock_guard<std::mutex> guard(nameLock);
     CopyName(name, Current().name);
 }
 
 bool VSTPlugin::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
     if (!text || index < 0 || index >= VSTPluginProgramBank::kPrograms) return false;
+    std::lock_guard<std::mutex> guard(nameLock);
     CopyName(text, bank[index].name);
     return true;
 }
@@ -265,143 +245,23 @@ void VSTPlugin::setBlockSize(VstInt32 size) { blockSize = size; }
 
 // ---------------------------------------------------------------- countdown
 
-void VSTPlugin::HaltCountdown() {
-    running = false;
-    if (countdownOf != this) countdown.Cancel();
-}
-
 void VSTPlugin::startTimer(bool run) {
-    // Stop and reset.
-    HaltCountdown();
-    running = false;
-    popupShown = false;
-    ReloadLiveTime();
-    setParameter(kRefresh, 1.0f);
-    if (!run) return;
-
-    if (TimeIsZero()) {
-        // Nothing to count.
-        running = false;
-        setParameter(kRefresh, 1.0f);
-        return;
-    }
-    // Parameter 8 reads on from here; the thread sets it again when it begins.
-    running = true;
-    if (countdown.Start(timerfunction, this) != 0) {
-        running = false;
-        setParameter(kRefresh, 1.0f);
-    }
-}
-
-void* VSTPlugin::timerfunction(void* plugin) {
-    auto* self = static_cast<VSTPlugin*>(plugin);
-    if (!self) return nullptr;
-    countdownOf = self;
-    try {
-        self->Countdown();
-    } catch (...) {
-    }
-    countdownOf = nullptr;
-    return nullptr;
+    if (run)
+        countdown.Start();
+    else
+        countdown.Stop();
+    // The live time reads as the set time from here on.
+    for (VstInt32 index : {kHours, kMinutes, kSeconds, kRefresh}) NotifyEditorIndexed(index);
 }
 
 int VSTPlugin::Rounded(VstInt32 index, float k) {
     return static_cast<int>(std::lround(getParameter(index) * k));
 }
 
-bool VSTPlugin::TimeIsZero() {
-    return Rounded(kHours, 99.0f) == 0 && Rounded(kMinutes, 59.0f) == 0 && Rounded(kSeconds, 59.0f) == 0;
-}
-
-bool VSTPlugin::Looping() { return getParameter(kLoop) >= 1e-10f; }
-
-bool VSTPlugin::ReloadLiveTime() {
-    setParameter(kHours, getParameter(kStartHours));
-    setParameter(kMinutes, getParameter(kStartMinutes));
-    setParameter(kSeconds, getParameter(kStartSeconds));
-    return !TimeIsZero();
-}
-
-// Ticks fall due at fixed points of the monotonic clock (the count's origin
-// plus n seconds) rather than a second after the previous tick's work, so a
-// one-hour reminder comes one hour after the start. A looping MIDI reminder
-// starts its next count at the moment the last one expired; a popup's at
-// the moment it was closed.
-void VSTPlugin::Countdown() {
-    running = true;
-    setParameter(kRefresh, 1.0f);
-    Clock::time_point origin = Clock::now();
-    long long ticks = 0;
-
-    for (;;) {
-        if (ZThread::ThisThreadStopRequested() || !running || getParameter(kStartStop) < 1e-10f) break;
-
-        if (!TimeIsZero()) {
-            ++ticks;
-            if (!SleepUntil(origin + std::chrono::seconds(ticks))) break;
-            if (!running) continue;
-            // The popup of the previous expiry is still up: no counting.
-            if (popupShown && Rounded(kMessageFormat, 2.0f) == kFormatPopup && PopupUp()) continue;
-            const int seconds = Rounded(kSeconds, 59.0f);
-            const int minutes = Rounded(kMinutes, 59.0f);
-            const int hours = Rounded(kHours, 99.0f);
-            if (seconds > 0) {
-                setParameter(kSeconds, static_cast<float>(seconds - 1) * (1.0f / 59.0f));
-            } else if (minutes > 0) {
-                setParameter(kMinutes, static_cast<float>(minutes - 1) * (1.0f / 59.0f));
-                setParameter(kSeconds, 1.0f);
-            } else if (hours > 0) {
-                setParameter(kHours, static_cast<float>(hours - 1) * (1.0f / 99.0f));
-                setParameter(kMinutes, 1.0f);
-                setParameter(kSeconds, 1.0f);
-            }
-            continue;
-        }
-
-        // The time is 0:00:00: the reminder is due.
-        const Clock::time_point due = ticks > 0 ? origin + std::chrono::seconds(ticks) : Clock::now();
-        const int format = Rounded(kMessageFormat, 2.0f);
-        if (format == kFormatControlChange) {
-            setParameter(kSendControlChange, 0.0f);
-        } else if (format == kFormatNote) {
-            setParameter(kSendNoteOn, 0.0f);
-            const bool slept = ZThread::ThisThreadSleepFor(kNoteMs);
-            // Also when stopped meanwhile: a note on without its note off
-            // would hang on the receiving instrument.
-            setParameter(kSendNoteOff, 0.0f);
-            if (!slept) break;
-        } else {
-            if (PopupUp()) {
-                if (!ZThread::ThisThreadSleepFor(kPopupPollMs)) break;
-                continue;
-            }
-            if (!popupShown) {
-                RaisePopup();
-                popupShown = true;
-                continue;
-            }
-            // Raised and closed since.
-            // A set time of zero would expire again at once, for ever: it
-            // ends the countdown as it would refuse to start it.
-            if (!Looping() || !ReloadLiveTime()) break;
-            popupShown = false;
-            setParameter(kRefresh, 1.0f);
-            origin = Clock::now();
-            ticks = 0;
-            continue;
-        }
-
-        // After the event.
-        if (!Looping() || !ReloadLiveTime()) break;
-        setParameter(kRefresh, 1.0f);
-        origin = due;
-        ticks = 0;
-    }
-
-    // Ended by itself, this turns parameter 8 off, which reloads the live
-    // time; stopped from outside, parameter 8 is already off.
-    setParameter(kStartStop, 0.0f);
-    running = false;
+void VSTPlugin::StoreLive(VstInt32 index, float value) {
+    if (!(value >= 0.0f && value <= 1.0f)) return;
+    StoreScaled(index, value);
+    NotifyEditorIndexed(index);
 }
 
 int VSTPlugin::PopupFontSize(int popupSize) {
@@ -409,22 +269,13 @@ int VSTPlugin::PopupFontSize(int popupSize) {
     return base + base / 4;
 }
 
-// Until the editor has its message dialog, a due popup reminder writes its
-// message to standard error and counts as closed at once, so that loop and
-// stop behave as for the MIDI formats.
-void VSTPlugin::RaisePopup() {
-    messageFontSize = PopupFontSize(Rounded(kPopupSize, 2.0f));
-    getProgramName(messageText);
-    std::fprintf(stderr, "V o r n i x: %s\n", messageText);
-    std::fflush(stderr);
-}
-
-bool VSTPlugin::PopupUp() { return false; }
-
 // ---------------------------------------------------------------- MIDI
 
-void VSTPlugin::QueueEvent(VstInt32 index) {
+void VSTPlugin::QueueEvent(VstInt32 index, std::uint32_t tag) {
     VstMidiEvent event{};
+    // The sending run rides in noteLength while the event is queued; it is
+    // cleared on the way out.
+    event.noteLength = static_cast<VstInt32>(tag);
     event.type = kVstMidiType;
     event.byteSize = sizeof(VstMidiEvent) - 2 * sizeof(VstInt32);
     const int channel = Rounded(kMidiChannel, 15.0f);
@@ -453,72 +304,107 @@ VstInt32 VSTPlugin::processEvents(VstEvents* events) {
     // Reading stops once the queue is full: whatever follows would be
     // dropped anyway, and a count larger than the block is not followed
     // beyond that point.
-    for (VstInt32 i = 0; i < count && !inputQueue.Full(); ++i) {
+    for (VstInt32 i = 0; i < count; ++i) {
         const VstEvent* event = pointers[i];
         if (!event || event->type != kVstMidiType) continue;
+        VstMidiEvent* slot = inputQueue.WriteSlot();
+        if (!slot) break;
         // 32 bytes whatever byteSize says (hosts write 24 or 32).
-        VstMidiEvent copy;
-        std::memcpy(&copy, event, sizeof copy);
-        inputQueue.Push(copy);
+        std::memcpy(slot, event, sizeof *slot);
+        inputQueue.Publish();
     }
     return 0;
 }
 
 void VSTPlugin::midiPreProcess() {}
 
+bool VSTPlugin::KeepGenerated(const VstMidiEvent& event, std::uint32_t epoch) {
+    const std::uint32_t tag = static_cast<std::uint32_t>(event.noteLength);
+    if (tag == 0) return true;  // not the countdown's
+    const std::uint32_t run = tag & ~VSTPluginCountdown::kNoteOffTag;
+    if (tag & VSTPluginCountdown::kNoteOffTag) return run != droppedNoteOnRun;
+    if (run == epoch) return true;
+    // Its run was stopped before the event could go out.
+    if ((static_cast<unsigned char>(event.midiData[0]) & 0xF0) == 0x90) droppedNoteOnRun = run;
+    return false;
+}
+
+// Events move from the input and generated queues straight into the output
+// queue's slots, and go to the host from there: one copy on the way.
 void VSTPlugin::midiInProcess() {
-    VstMidiEvent event;
     // At most what was there on entry: a producer filling its end meanwhile
     // does not keep the audio thread here.
-    for (int n = inputQueue.Count(); n > 0 && inputQueue.Pop(event); --n) outputQueue.Push(event);
-    for (int n = generatedQueue.Count(); n > 0 && generatedQueue.Pop(event); --n) outputQueue.Push(event);
+    const int fromHost = inputQueue.Readable();
+    for (int i = 0; i < fromHost; ++i) {
+        VstMidiEvent* slot = outputQueue.WriteSlot();
+        if (!slot) break;  // the rest is dropped
+        *slot = inputQueue.ReadSlot(i);
+        outputQueue.Publish();
+    }
+    if (fromHost) inputQueue.Release(fromHost);
+
+    const int generated = generatedQueue.Readable();
+    if (!generated) return;
+    const std::uint32_t epoch = countdown.Epoch();
+    for (int i = 0; i < generated; ++i) {
+        const VstMidiEvent& event = generatedQueue.ReadSlot(i);
+        if (!KeepGenerated(event, epoch)) continue;
+        VstMidiEvent* slot = outputQueue.WriteSlot();
+        if (!slot) continue;
+        *slot = event;
+        slot->noteLength = 0;
+        outputQueue.Publish();
+    }
+    generatedQueue.Release(generated);
 }
 
 void VSTPlugin::midiPostProcess() {
-    if (outputQueue.Count() == 0) return;
-    int n = 0;
-    while (n < kEventSlots && outputQueue.Pop(outgoingSlots[n])) {
-        VstMidiEvent& slot = outgoingSlots[n];
+    const int n = outputQueue.Readable();
+    if (n == 0) return;
+    // The host reads the events in place, in the output queue's slots,
+    // which nobody else touches until they are released after the call.
+    for (int i = 0; i < n; ++i) {
+        VstMidiEvent& slot = outputQueue.ReadSlot(i);
         slot.type = kVstMidiType;
         slot.byteSize = sizeof(VstMidiEvent) - 2 * sizeof(VstInt32);
         slot.deltaFrames = 0;  // at the start of the block
-        ++n;
+        outgoing.events[i] = reinterpret_cast<VstEvent*>(&slot);
     }
-    if (n == 0) return;
     outgoing.numEvents = n;
     outgoing.reserved = 0;
     sendVstEventsToHost(reinterpret_cast<VstEvents*>(&outgoing));
+    outputQueue.Release(n);
 }
 
 // ---------------------------------------------------------------- audio
 
-namespace {
-
 // One audio block: MIDI in, the two channels through `channel(in, out,
-// frames)`, MIDI out. Runs on the audio thread: no allocation, no lock.
+// frames)`, MIDI out. Runs on the audio thread: no allocation, no lock. A
+// block without MIDI (the common case) costs two loads for the MIDI path.
 template <typename Channel>
-void AudioBlock(VSTPlugin& plugin, float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel) {
-    plugin.midiPreProcess();
-    plugin.midiInProcess();
+void VSTPlugin::AudioBlock(float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel) {
+    midiPreProcess();
+    // The output queue is filled only by midiInProcess and emptied by
+    // midiPostProcess in the same block.
+    const bool midi = inputQueue.HasReadable() || generatedQueue.HasReadable();
+    if (midi) midiInProcess();
     if (inputs && outputs && sampleFrames > 0) {
         for (int c = 0; c < 2; ++c)
             if (inputs[c] && outputs[c]) channel(inputs[c], outputs[c], sampleFrames);
     }
-    plugin.midiPostProcess();
+    if (midi) midiPostProcess();
 }
-
-}  // namespace
 
 void VSTPlugin::process(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+    AudioBlock(inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
         for (VstInt32 i = 0; i < frames; ++i) out[i] += in[i];
     });
 }
 
 void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     if (suspended) return;
-    AudioBlock(*this, inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
+    AudioBlock(inputs, outputs, sampleFrames, [](const float* in, float* out, VstInt32 frames) {
         if (in != out) std::memmove(out, in, static_cast<std::size_t>(frames) * sizeof(float));
     });
 }
@@ -527,6 +413,8 @@ void VSTPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampl
 
 VstInt32 VSTPlugin::getChunk(void** data, bool isPreset) {
     if (!data) return 0;
+    // The record shows the live time a stop has just restored.
+    countdown.WaitReloaded();
     if (isPreset) {
         *data = &Current();
         return static_cast<VstInt32>(VSTPluginProgramBank::kProgramBytes);
@@ -541,9 +429,13 @@ VstInt32 VSTPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
     if (!data || byteSize < static_cast<VstInt32>(expected)) return 0;
     // The countdown writes the live time of the record being replaced: it
     // ends before the copy, not after.
-    HaltCountdown();
+    countdown.Halt();
     const VstInt32 program = __atomic_load_n(&curProgram, __ATOMIC_RELAXED);
-    const int loaded = isPreset ? bank.readProgram(data, byteSize, program) : bank.readBank(data, byteSize);
+    int loaded = 0;
+    {
+        std::lock_guard<std::mutex> guard(nameLock);
+        loaded = isPreset ? bank.readProgram(data, byteSize, program) : bank.readBank(data, byteSize);
+    }
     if (loaded == 1) setProgram(program);
     return loaded;
 }

@@ -1,16 +1,18 @@
 #pragma once
-// The reminder: 128 programs, nine host parameters and the internal
-// indices the editor and the countdown use; the countdown on a thread of its
-// own; the MIDI path (host in, countdown events, out to the host from the
-// audio callback); program and bank chunks.
+// The reminder as the host sees it: 128 programs, nine host parameters and
+// the internal indices the editor and the countdown use; the MIDI path (host
+// in, countdown events, out to the host from the audio callback); program
+// and bank chunks. The countdown itself is VSTPluginCountdown.
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 
+#include "plugin/VSTPluginCountdown.h"
 #include "plugin/VSTPluginEventQueue.h"
 #include "plugin/VSTPluginProgramBank.h"
 #include "plugin/ZPlugin.h"
-#include "threading/ZThread.h"
 
 class VSTPlugin : public ZPlugin {
 public:
@@ -56,12 +58,10 @@ public:
     void setSampleRate(float rate) override;
     void setBlockSize(VstInt32 size) override;
 
-    // Starts (run true) or stops and resets the countdown. A stop takes
-    // effect at once: the sleeping countdown is woken and waited for (except
-    // when the countdown stops itself, on its own thread).
+    // Starts (run true) or stops and resets the countdown. Wait-free, so
+    // parameter 8 may be driven from the audio thread; a stop takes effect
+    // at once (see VSTPluginCountdown).
     void startTimer(bool run);
-    // The countdown thread's body; `plugin` is the VSTPlugin.
-    static void* timerfunction(void* plugin);
 
     // MIDI from the host goes into the input queue (MIDI events only, 32
     // bytes each); answers 0.
@@ -82,10 +82,11 @@ public:
     // 1 medium, 2 large); sizes outside 0..2 are clamped.
     static int PopupFontSize(int popupSize);
     // The font size chosen when the popup was last raised (0 before).
-    int MessageFontSize() const { return messageFontSize.load(); }
+    int MessageFontSize() const { return countdown.MessageFontSize(); }
 
-    bool Running() const { return running; }
-    bool PopupShown() const { return popupShown; }
+    bool Running() const { return countdown.Running(); }
+    bool PopupShown() const { return countdown.PopupShown(); }
+    VSTPluginCountdown& Countdown() { return countdown; }
     // Reads and clears the whole-program-changed signal (the panel's refresh).
     bool TakeProgramChanged() { return programChanged.exchange(false); }
     const VSTPluginProgramBank& Bank() const { return bank; }
@@ -105,43 +106,47 @@ public:
     };
 
 private:
+    friend class VSTPluginCountdown;
+
     VSTPluginProgram& Current() { return bank[__atomic_load_n(&curProgram, __ATOMIC_RELAXED)]; }
     // Stores a scaled value into the current program's field for `index`;
     // answers false for indices that are not scaled.
     bool StoreScaled(VstInt32 index, float value);
 
-    // The countdown's body and its helpers (countdown thread).
-    void Countdown();
-    // Integer value of a scaled parameter as the countdown reads it:
-    // round(getParameter(index) * k), within 0..k.
+    template <typename Channel>
+    void AudioBlock(float** inputs, float** outputs, VstInt32 sampleFrames, Channel channel);
+
+    // Integer value of a scaled parameter: round(getParameter(index) * k).
     int Rounded(VstInt32 index, float k);
-    bool TimeIsZero();
-    bool Looping();
-    // Loads the live time from the set time; answers whether it is nonzero.
-    bool ReloadLiveTime();
-    void RaisePopup();
-    bool PopupUp();
-    // Builds the event for index 18, 19 or 20 and queues it.
-    void QueueEvent(VstInt32 index);
-    // Ends a running countdown now (wakes it and waits for it, unless this
-    // is the countdown's own thread). Resets nothing.
-    void HaltCountdown();
+    // The countdown's writes of the live time: stored and notified like
+    // setParameter, but without clearing a pending reload's marks (a write
+    // of a tick that a stop overtook stays hidden until the reload).
+    void StoreLive(VstInt32 index, float value);
+    // Builds the event for index 18, 19 or 20 and queues it; `tag` is the
+    // countdown run that sends it (0 for any other sender).
+    void QueueEvent(VstInt32 index, std::uint32_t tag = 0);
+    // Whether a generated event with `tag` still goes out (audio thread).
+    bool KeepGenerated(const VstMidiEvent& event, std::uint32_t epoch);
 
     VSTPluginProgramBank bank;
-    char messageText[48] = {};
-    drem::threading::ZThread countdown{2};
-    std::atomic<bool> running{false};
-    std::atomic<bool> popupShown{false};
     std::atomic<bool> programChanged{false};
-    std::atomic<int> messageFontSize{0};
+    // Guards the copies of program names: the host renames on its thread
+    // while the countdown reads the name for the popup. Never taken on the
+    // audio thread.
+    std::mutex nameLock;
 
     // Audio thread only, apart from the producer ends of the input
     // (processEvents) and generated (setParameter 18 to 20) queues.
     OutgoingEvents outgoing{};
-    VstMidiEvent outgoingSlots[kEventSlots] = {};
     VSTPluginEventQueue inputQueue;
     VSTPluginEventQueue generatedQueue;
     VSTPluginEventQueue outputQueue;
+    // The run of the last countdown note on that a stop kept from going out:
+    // its note off is held back as well (audio thread only).
+    std::uint32_t droppedNoteOnRun = 0;
+
+    // Last: its worker uses everything above and is joined first.
+    VSTPluginCountdown countdown{*this};
 };
 
 static_assert(offsetof(VSTPlugin::OutgoingEvents, numEvents) == offsetof(VstEvents, numEvents) &&

@@ -157,19 +157,6 @@ const char* ZPlugin::PluginHostName() const {
     return kHostNames[host];
 }
 
-bool ZPlugin::EditorClosed() {
-    editorLock.Lock();
-    const bool closed = editorClosed;
-    editorLock.Unlock();
-    return closed;
-}
-
-void ZPlugin::SetEditorClosed(bool closed) {
-    editorLock.Lock();
-    editorClosed = closed;
-    editorLock.Unlock();
-}
-
 void ZPlugin::NotifyEditor() {
     if (editorObject && !EditorClosed()) editorObject->postUpdate();
 }

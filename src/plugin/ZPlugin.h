@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "system/datastring.h"
-#include "threading/ZMutexOS.h"
 #include "vst/AudioEffectX.h"
 
 class ZGlobals;
@@ -39,9 +38,10 @@ public:
     const char* PluginHostName() const;
 
     // The editor-closed flag is the hand-off between the plug-in and its
-    // editor; it is read and written only under the editor lock.
-    bool EditorClosed();
-    void SetEditorClosed(bool closed);
+    // editor. An atomic rather than a locked flag: parameters are set from
+    // the host's audio thread too, and notifying the editor must not wait.
+    bool EditorClosed() const { return editorClosed.load(); }
+    void SetEditorClosed(bool closed) { editorClosed.store(closed); }
     ZPluginEditor* Editor() const { return editorObject; }
     ZGlobals* Globals() const { return globals; }
     ERect& EditorRect() { return editorRect; }
@@ -50,16 +50,16 @@ public:
     const drem::data::datastring<32, char>* DirectoryString() const { return directoryString; }
 
 protected:
-    // Calls the editor's postUpdate / postUpdateIndexed when it is open.
+    // Calls the editor's postUpdate / postUpdateIndexed when it is open;
+    // both only set flags, so this is wait-free.
     void NotifyEditor();
     void NotifyEditorIndexed(VstInt32 index);
 
-    bool editorClosed = true;
+    std::atomic<bool> editorClosed{true};
     std::atomic<bool> suspended{true};  // read by the audio thread
     ZPluginEditor* editorObject = nullptr;
     ERect editorRect{0, 0, 125, 360};
     ZGlobals* globals = nullptr;
     drem::data::datastring<32, char>* effectNameString = nullptr;
     drem::data::datastring<32, char>* directoryString = nullptr;
-    drem::threading::ZMutexOS editorLock;
 };

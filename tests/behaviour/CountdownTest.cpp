@@ -33,12 +33,6 @@ std::vector<AEffect*> Records(const std::vector<std::unique_ptr<Instance>>& inst
     return records;
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 class CountdownTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(library.Loaded()) << library.Error(); }
@@ -83,7 +77,9 @@ std::vector<unsigned char> Bytes(const Record& record) {
 }  // namespace
 
 // Independent expiries run side by side so the suite spends about two real
-// seconds on all of them.
+// seconds on all of them. What the popup is asked to do is pinned down in
+// VSTPluginCountdownTest, through the popup interface; here the stand-in
+// popup (standard error, closed at once) is only kept quiet.
 TEST_F(CountdownTest, ExpiryByFormatAndLoop) {
     StderrCapture errors;
 
@@ -131,8 +127,7 @@ TEST_F(CountdownTest, ExpiryByFormatAndLoop) {
     const bool done = cc.host.WaitUntil(
         [&] {
             return !Running(cc.effect) && !Running(cleared.effect) && !Running(popup.effect) &&
-                   !Running(hostile.effect) && note.host.SentEvents().size() >= 3 &&
-                   Occurrences(errors.Text(), "Stretch your legs") >= 2;
+                   !Running(hostile.effect) && note.host.SentEvents().size() >= 3;
         },
         15000);
     ASSERT_TRUE(done) << "cc " << Running(cc.effect) << " cleared " << Running(cleared.effect) << " popup "
@@ -165,8 +160,7 @@ TEST_F(CountdownTest, ExpiryByFormatAndLoop) {
     EXPECT_EQ(BytesOf(cleared.host.SentEvents()), (std::vector<Midi3>{{0xB1, 20, 30}}));
     EXPECT_EQ(LiveTime(cleared.effect), "0:00:00");
 
-    // C: the message once, no MIDI, set time back.
-    EXPECT_EQ(Occurrences(errors.Text(), "Tea is ready"), 1u) << errors.Text();
+    // C: no MIDI, set time back.
     EXPECT_TRUE(popup.host.SentEvents().empty());
     EXPECT_EQ(LiveTime(popup.effect), "0:00:01");
 
@@ -205,10 +199,11 @@ TEST_F(CountdownTest, FirstSecondAndStop) {
     ASSERT_EQ(hostile.effect.SetChunk(Bytes(record), true), 1);
     EXPECT_EQ(LiveTime(hostile.effect), "99:00:59");
 
+    // Each instance counts on the worker it was created with.
     const int before = ThreadCount();
     hour.effect.SetParameter(8, 1.0f);
     hostile.effect.SetParameter(8, 1.0f);
-    EXPECT_EQ(ThreadCount(), before + 2);
+    EXPECT_EQ(ThreadCount(), before);
 
     ASSERT_TRUE(hour.host.WaitUntil(
         [&] { return LiveTime(hour.effect) == "0:59:59" && LiveTime(hostile.effect) == "99:00:58"; }, 5000))
@@ -217,15 +212,57 @@ TEST_F(CountdownTest, FirstSecondAndStop) {
 
     hour.effect.SetParameter(8, 0.0f);
     hostile.effect.SetParameter(8, 0.0f);
-    // Both countdown threads are gone when the call returns.
-    EXPECT_EQ(SettledThreadCount(before), before);
+    // Off and back to the set time when the call returns; no tick after it.
+    EXPECT_EQ(ThreadCount(), before);
     EXPECT_EQ(LiveTime(hour.effect), "1:00:00");
+    EXPECT_EQ(LiveTime(hostile.effect), "99:00:59");
     EXPECT_FALSE(Running(hour.effect));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     EXPECT_EQ(LiveTime(hour.effect), "1:00:00");
     EXPECT_EQ(LiveTime(hostile.effect), "99:00:59");
     EXPECT_FALSE(Running(hour.effect));
+}
+
+// No countdown event reaches the host after a stop has returned, not even
+// one that was queued before it and waits for the next audio block (here the
+// plug-in is suspended, so the blocks send nothing until it resumes). A
+// note on that is held back takes its note off with it.
+TEST_F(CountdownTest, NoEventGoesOutAfterTheStop) {
+    Instance& cc = Add();
+    Configure(cc.effect, 1, 2, true);
+    Instance& note = Add();
+    Configure(note.effect, 1, 1, true);
+    std::vector<float> left(64), right(64), outLeft(64), outRight(64);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    for (Instance* i : {&cc, &note}) {
+        i->effect.Suspend();
+        i->effect.SetParameter(8, 1.0f);
+    }
+    // Past the first expiry (at one second), before the note's off (1.5 s).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1250));
+    for (Instance* i : {&cc, &note}) {
+        EXPECT_TRUE(Running(i->effect));
+        i->effect.SetParameter(8, 0.0f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (Instance* i : {&cc, &note}) {
+        i->effect.Resume();
+        for (int block = 0; block < 3; ++block) i->effect.Record()->processReplacing(i->effect.Record(), inputs, outputs, 64);
+    }
+    EXPECT_TRUE(cc.host.SentEvents().empty()) << BytesOf(cc.host.SentEvents()).size() << " events";
+    EXPECT_TRUE(note.host.SentEvents().empty()) << BytesOf(note.host.SentEvents()).size() << " events";
+
+    // A reminder that is not stopped still sends what it queued while the
+    // plug-in was suspended.
+    note.effect.Suspend();
+    Configure(note.effect, 1, 2, false, 4, 5, 6);
+    note.effect.SetParameter(8, 1.0f);
+    ASSERT_TRUE(note.host.WaitUntil([&] { return !Running(note.effect); }, 5000));
+    note.effect.Resume();
+    note.effect.Record()->processReplacing(note.effect.Record(), inputs, outputs, 64);
+    EXPECT_EQ(BytesOf(note.host.SentEvents()), (std::vector<Midi3>{{0xB4, 5, 6}}));
 }
 
 TEST_F(CountdownTest, NothingToCountDoesNotStart) {
@@ -245,14 +282,16 @@ TEST_F(CountdownTest, NothingToCountDoesNotStart) {
     effect.SetParameter(8, 1.0f);
     EXPECT_TRUE(Running(effect));
     EXPECT_EQ(LiveTime(effect), "0:00:05");
-    EXPECT_EQ(ThreadCount(), before + 1);
+    EXPECT_EQ(ThreadCount(), before);
     effect.SetParameter(8, 0.0f);
     EXPECT_EQ(SettledThreadCount(before), before);
 }
 
-// Every way of stopping ends the countdown thread before the call returns
-// (the sleeping thread is woken, not left to notice up to a second later),
-// turns parameter 8 off and shows the set time of the program then current.
+// Every way of stopping ends the count before the call returns (the
+// sleeping worker is woken, not left to notice up to a second later), turns
+// parameter 8 off and shows the set time of the program then current. The
+// instance has one countdown worker from its creation to its close; starts
+// and stops create and join no thread.
 struct StopCase {
     const char* name;
     const char* liveAfter;
@@ -263,11 +302,12 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class CountdownStopTest : public ::testing::TestWithParam<StopCase> {};
 
-TEST_P(CountdownStopTest, EndsTheThreadAtOnce) {
+TEST_P(CountdownStopTest, EndsTheCountAtOnce) {
     const StopCase& c = GetParam();
     PluginLibrary library{PluginPath()};
     ASSERT_TRUE(library.Loaded()) << library.Error();
     Host host;
+    const int withoutInstance = ThreadCount();
     Effect effect = library.Instantiate(host);
     ASSERT_TRUE(effect);
     effect.Resume();
@@ -283,9 +323,10 @@ TEST_P(CountdownStopTest, EndsTheThreadAtOnce) {
 
     SetTime(effect, 0, 1, 0);
     const int before = ThreadCount();
+    EXPECT_EQ(before, withoutInstance + 1) << "one countdown worker per instance";
     effect.SetParameter(8, 1.0f);
     ASSERT_TRUE(Running(effect));
-    ASSERT_EQ(ThreadCount(), before + 1);
+    ASSERT_EQ(ThreadCount(), before);
 
     const std::string name = c.name;
     if (name == "parameter8") {
@@ -298,7 +339,8 @@ TEST_P(CountdownStopTest, EndsTheThreadAtOnce) {
         ASSERT_EQ(effect.SetChunk(bank, false), 1);
     } else if (name == "close") {
         effect.Close();
-        EXPECT_EQ(SettledThreadCount(before), before);
+        // The worker is joined.
+        EXPECT_EQ(SettledThreadCount(withoutInstance), withoutInstance);
         return;
     }
     EXPECT_EQ(SettledThreadCount(before), before);

@@ -297,6 +297,7 @@ public:
     // ---- accessors ----
     Window GetWindow() const { return window; }
     Window GetParentWindow() const { return parentWindow; }
+    Window GetPreviousFocus() const { return previousFocus; }
     ZGlobals* GetGlobals() const { return globals; }
     ZControl* GetParent() const { return parent; }
     unsigned GetId() const { return id; }

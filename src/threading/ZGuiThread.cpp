@@ -181,6 +181,26 @@ void ZGuiThread::StopIfUnusedLocked(std::vector<Runner*>& join) {
 
 void ZGuiThread::WakeRunner(Runner* runner) { Signal(runner->stopFd); }
 
+void ZGuiThread::Reap() {
+    std::vector<Runner*> join;
+    {
+        std::lock_guard<std::mutex> guard(state);
+        if (!MayJoin()) return;
+        if (retains == 0 && !idleHold) {
+            StopIfUnusedLocked(join);
+        } else {
+            join.swap(ending);
+        }
+    }
+    JoinAll(join);
+}
+
+int ZGuiThread::Unjoined() const {
+    std::lock_guard<std::mutex> guard(state);
+    const bool currentEnding = current && current->quit;
+    return static_cast<int>(ending.size()) + (currentEnding ? 1 : 0);
+}
+
 void ZGuiThread::JoinAll(std::vector<Runner*>& join) {
     for (Runner* runner : join) {
         runner->thread.Cancel();  // waits until the loop has returned

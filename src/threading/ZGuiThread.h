@@ -139,6 +139,13 @@ public:
     // (negative: until the next idle call) for a descriptor or a wake-up.
     bool RunOnePass(int timeoutMs);
 
+    // Joins the threads that were told to end while they could not be
+    // joined (the last hold went on the GUI thread or under the toolkit
+    // lock), unless the caller is the GUI thread or holds the toolkit lock.
+    void Reap();
+    // Threads told to end and not joined yet (for tests and tools).
+    int Unjoined() const;
+
     // The thread runs and is not ending.
     bool Running() const;
     // Whether the caller is a GUI thread of this object.

@@ -133,6 +133,19 @@ TEST_F(ZEventPumpTest, ThreadRunsOnlyWhileAWindowIsShownOrAnIdleFunctionIsRegist
     EXPECT_TRUE(Eventually([&] { return vornix_test::ThreadCount(name) == 1; }));
     idle.DestroyIdleTimer();
     EXPECT_EQ(vornix_test::ThreadCount(name), 0);
+    EXPECT_EQ(ZGuiThread::Instance().Unjoined(), 0);
+
+    // The idle timer goes with its control, under the toolkit lock: the
+    // thread cannot be joined there, and is joined when the lock is left.
+    auto* owner = new ZControl(&globals);
+    owner->CreateIdleTimer(22, false);
+    EXPECT_TRUE(Eventually([&] { return vornix_test::ThreadCount(name) == 1; }));
+    {
+        ZToolkitHold hold;
+        delete owner;
+    }
+    EXPECT_EQ(ZGuiThread::Instance().Unjoined(), 0);
+    EXPECT_EQ(vornix_test::ThreadCount(name), 0);
 }
 
 TEST_F(ZEventPumpTest, TimerTicksReachTheControlOnTheGuiThread) {

@@ -274,6 +274,9 @@ TEST_F(ZGuiThreadTest, ReleaseUnderTheToolkitLockDoesNotWaitForTheThread) {
     // stop joins it.
     ASSERT_TRUE(Eventually([&] { return journal.done.load() == 1; }, 30));
     EXPECT_TRUE(journal.onGuiThread[0]);
+    EXPECT_EQ(gui().Unjoined(), 1);
+    gui().Reap();
+    EXPECT_EQ(gui().Unjoined(), 0);
     gui().ShutDown();
     EXPECT_FALSE(gui().Running());
 }

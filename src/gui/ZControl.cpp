@@ -10,6 +10,7 @@
 #include <new>
 
 #include "editor/ZGlobals.h"
+#include "gui/ZAtoms.h"
 #include "gui/ZColour.h"
 #include "gui/ZControlTable.h"
 #include "gui/ZCursor.h"
@@ -41,60 +42,6 @@ int ClampSize(int v) { return v < ZControl::kMinSize ? ZControl::kMinSize : (v >
 
 // X positions are 16-bit signed.
 int ClampPosition(int v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
-
-// The atoms of one connection, interned in one round trip.
-struct Atoms {
-    Atom dremWnd = 0;
-    Atom deleteWindow = 0;
-    Atom protocols = 0;
-    Atom paintRegion = 0;
-    Atom paintArea = 0;
-    Atom paintOutlines = 0;
-    Atom motifHints = 0;
-    Atom winHints = 0;
-    Atom kwmDecoration = 0;
-    Atom netWmWindowType = 0;
-    Atom kdeOverride = 0;
-    Atom typeNormal = 0;
-    Atom changeState = 0;
-};
-
-std::mutex atomsLock;
-Atoms atoms;
-unsigned atomsGeneration = ~0u;
-
-Atoms AtomsOf(Display* display) {
-    std::lock_guard<std::mutex> guard(atomsLock);
-    const unsigned generation = ZXConnection::Generation();
-    if (atomsGeneration == generation) return atoms;
-    char* made[] = {const_cast<char*>("_DREMWND"), const_cast<char*>("WM_PAINT_REGION"),
-                    const_cast<char*>("WM_PAINT_AREA"), const_cast<char*>("WM_PAINT_OUTLINES"),
-                    const_cast<char*>("WM_PROTOCOLS")};
-    Atom madeAtoms[5] = {};
-    XInternAtoms(display, made, 5, False, madeAtoms);
-    // Window-manager conventions the server may not know: only if they exist.
-    char* known[] = {const_cast<char*>("WM_DELETE_WINDOW"), const_cast<char*>("_MOTIF_WM_HINTS"),
-                     const_cast<char*>("_WIN_HINTS"), const_cast<char*>("KWM_WIN_DECORATION"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE"), const_cast<char*>("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
-                     const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"), const_cast<char*>("WM_CHANGE_STATE")};
-    Atom knownAtoms[8] = {};
-    XInternAtoms(display, known, 8, True, knownAtoms);
-    atoms.dremWnd = madeAtoms[0];
-    atoms.paintRegion = madeAtoms[1];
-    atoms.paintArea = madeAtoms[2];
-    atoms.paintOutlines = madeAtoms[3];
-    atoms.protocols = madeAtoms[4];
-    atoms.deleteWindow = knownAtoms[0];
-    atoms.motifHints = knownAtoms[1];
-    atoms.winHints = knownAtoms[2];
-    atoms.kwmDecoration = knownAtoms[3];
-    atoms.netWmWindowType = knownAtoms[4];
-    atoms.kdeOverride = knownAtoms[5];
-    atoms.typeNormal = knownAtoms[6];
-    atoms.changeState = knownAtoms[7];
-    atomsGeneration = generation;
-    return atoms;
-}
 
 // Whether the window exists (a window id handed to us may be stale or made
 // up); its errors are caught, not printed.
@@ -271,7 +218,7 @@ int ZControl::Create(ZGlobals* globals_, ZControl* parent_, unsigned id_, const 
     owner = ZXOwner();
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
-    const Atoms a = AtomsOf(display);
+    const ZAtoms a = ZAtoms::Of(display, true);
 
     const bool application = (style & kStyleApplication) != 0;
     const bool dialog = !application && (style & kStyleDialog) != 0;
@@ -581,7 +528,7 @@ void ZControl::RefreshRegion(context::ZDrawRegion* region) {
     if (!display) return;
     XEvent e{};
     e.type = ClientMessage;
-    e.xclient.message_type = AtomsOf(display).paintRegion;
+    e.xclient.message_type = ZAtoms::Of(display).paintRegion;
     e.xclient.format = 32;
     pendingRegion = region;
     SendToSelf(e, NoEventMask);
@@ -595,7 +542,7 @@ void ZControl::RefreshArea(unsigned area) {
     if (!display) return;
     XEvent e{};
     e.type = ClientMessage;
-    e.xclient.message_type = AtomsOf(display).paintArea;
+    e.xclient.message_type = ZAtoms::Of(display).paintArea;
     e.xclient.format = 32;
     e.xclient.data.l[1] = static_cast<long>(area);
     SendToSelf(e, NoEventMask);
@@ -609,7 +556,7 @@ void ZControl::RefreshOutlines() {
     if (!display) return;
     XEvent e{};
     e.type = ClientMessage;
-    e.xclient.message_type = AtomsOf(display).paintOutlines;
+    e.xclient.message_type = ZAtoms::Of(display).paintOutlines;
     e.xclient.format = 32;
     e.xclient.data.l[3] = windowRect.Width();
     e.xclient.data.l[4] = windowRect.Height();

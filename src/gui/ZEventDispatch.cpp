@@ -8,6 +8,7 @@
 #include <new>
 
 #include "editor/ZGlobals.h"
+#include "gui/ZAtoms.h"
 #include "gui/ZControl.h"
 #include "gui/ZControlTable.h"
 #include "gui/ZCursor.h"
@@ -482,19 +483,9 @@ int ZEventDispatch::OnClient(ZControl* control, XEvent* event) {
     const XClientMessageEvent& message = event->xclient;
     Display* display = event->xany.display;
     const Atom type = message.message_type;
-    // Interned by the control's creation; compared by atom, which names
-    // exactly one string.
-    static thread_local Atom region = 0, area = 0, outlines = 0, enteredMenu = 0, leftMenu = 0, protocols = 0;
-    static thread_local unsigned generation = ~0u;
-    if (generation != ZXConnection::Generation()) {
-        region = XInternAtom(display, "WM_PAINT_REGION", False);
-        area = XInternAtom(display, "WM_PAINT_AREA", False);
-        outlines = XInternAtom(display, "WM_PAINT_OUTLINES", False);
-        enteredMenu = XInternAtom(display, "WM_MENU_ENTERED", False);
-        leftMenu = XInternAtom(display, "WM_MENU_LEFT", False);
-        protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-        generation = ZXConnection::Generation();
-    }
+    const ZAtoms atoms = ZAtoms::Of(display);
+    const Atom region = atoms.paintRegion, area = atoms.paintArea, outlines = atoms.paintOutlines;
+    const Atom enteredMenu = atoms.menuEntered, leftMenu = atoms.menuLeft, protocols = atoms.protocols;
     if (type == region) {
         control->DrawRegion(control->pendingRegion);
         XFlush(display);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "gui/ZAtoms.h"
 #include "gui/ZControl.h"
 #include "gui/ZXConnection.h"
 #include "threading/ZGuiThread.h"
@@ -137,7 +138,7 @@ bool ZEventPump::EventProcItem(unsigned long* item) {
 void ZEventPump::Publish(Display* display, Window window) {
     unsigned long item = 0;
     if (!display || !window || !EventProcItem(&item)) return;
-    const Atom atom = XInternAtom(display, "_XEventProc", False);
+    const Atom atom = ZAtoms::Of(display).eventProc;
     // Format 32 items are passed as longs.
     const long value = static_cast<long>(item);
     XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value),

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "gui/ZAtoms.h"
 #include "gui/ZEventPump.h"
 #include "gui/ZToolkitHold.h"
 #include "gui/ZMenu.h"
@@ -83,12 +84,7 @@ void ZWindow::WindowMinimize(bool normal) {
     Display* display = owner.Live();
     ZControl* of = parent ? parent : this;
     if (!display || !of->GetWindow()) return;
-    static Atom changeState = 0;
-    static unsigned generation = ~0u;
-    if (generation != ZXConnection::Generation()) {
-        changeState = XInternAtom(display, "WM_CHANGE_STATE", True);
-        generation = ZXConnection::Generation();
-    }
+    const Atom changeState = ZAtoms::Of(display, true).changeState;
     if (!changeState) return;
     XEvent e{};
     e.xclient.type = ClientMessage;

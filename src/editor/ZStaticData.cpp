@@ -1,6 +1,7 @@
 #include "editor/ZStaticData.h"
 
 #include "gui/ZColour.h"
+#include "gui/ZEventPump.h"
 #include "gui/ZXConnection.h"
 #include "system/ZSystemData.h"
 
@@ -104,6 +105,9 @@ Display* GuiLoad(Display* host) {
 }
 
 void GuiUnload() {
+    // Before our lock: the pump's descriptor is removed under the toolkit
+    // lock, and a thread holding that one may be loading.
+    drem::gui::ZEventPump::Disconnect();
     std::lock_guard<std::mutex> hold(guiLoadLock);
     statdata.Release();
     drem::gui::ZXConnection::Close();

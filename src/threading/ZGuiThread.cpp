@@ -181,6 +181,26 @@ void ZGuiThread::StopIfUnusedLocked(std::vector<Runner*>& join) {
 
 void ZGuiThread::WakeRunner(Runner* runner) { Signal(runner->stopFd); }
 
+void ZGuiThread::Reap() {
+    std::vector<Runner*> join;
+    {
+        std::lock_guard<std::mutex> guard(state);
+        if (!MayJoin()) return;
+        if (retains == 0 && !idleHold) {
+            StopIfUnusedLocked(join);
+        } else {
+            join.swap(ending);
+        }
+    }
+    JoinAll(join);
+}
+
+int ZGuiThread::Unjoined() const {
+    std::lock_guard<std::mutex> guard(state);
+    const bool currentEnding = current && current->quit;
+    return static_cast<int>(ending.size()) + (currentEnding ? 1 : 0);
+}
+
 void ZGuiThread::JoinAll(std::vector<Runner*>& join) {
     for (Runner* runner : join) {
         runner->thread.Cancel();  // waits until the loop has returned
@@ -258,9 +278,9 @@ void ZGuiThread::CallDescriptor(int fd, bool readable) {
     if (callback) callback(argument);
 }
 
-bool ZGuiThread::Post(Function function, void* argument) {
+bool ZGuiThread::Post(Function function, void* argument, Function discard) {
     if (!function || shuttingDown.load() > 0) return false;
-    auto* request = new (std::nothrow) Request{function, argument, nullptr};
+    auto* request = new (std::nothrow) Request{function, argument, discard, nullptr};
     if (!request) return false;
     request->next = requests.load(std::memory_order_relaxed);
     while (!requests.compare_exchange_weak(request->next, request, std::memory_order_release,
@@ -293,6 +313,7 @@ void ZGuiThread::DropRequests() {
     Request* list = requests.exchange(nullptr, std::memory_order_acquire);
     while (list) {
         Request* next = list->next;
+        if (list->discard) list->discard(list->argument);
         delete list;
         list = next;
     }

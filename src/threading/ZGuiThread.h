@@ -102,7 +102,9 @@ public:
     // the order of their posting; one posted while the thread is stopped runs
     // when it next starts; ShutDown() drops requests still queued. Answers
     // false (nothing queued) for a null function or during ShutDown().
-    bool Post(Function function, void* argument);
+    // `discard(argument)`, when given, is called instead of `function` for a
+    // request that ShutDown() drops, so that what the argument owns is freed.
+    bool Post(Function function, void* argument, Function discard = nullptr);
     // Wakes the thread for an early pass without a request.
     void Wake();
 
@@ -137,6 +139,13 @@ public:
     // (negative: until the next idle call) for a descriptor or a wake-up.
     bool RunOnePass(int timeoutMs);
 
+    // Joins the threads that were told to end while they could not be
+    // joined (the last hold went on the GUI thread or under the toolkit
+    // lock), unless the caller is the GUI thread or holds the toolkit lock.
+    void Reap();
+    // Threads told to end and not joined yet (for tests and tools).
+    int Unjoined() const;
+
     // The thread runs and is not ending.
     bool Running() const;
     // Whether the caller is a GUI thread of this object.
@@ -161,6 +170,7 @@ private:
     struct Request {
         Function function;
         void* argument;
+        Function discard;
         Request* next;
     };
 

@@ -101,7 +101,7 @@ TEST(ZValueRangeTest, ClippedMedianStepAndReset) {
     EXPECT_EQ(c.GetValue(), 5);
     EXPECT_FALSE(c.SetValueMed());
     c.calls = 0;
-    EXPECT_TRUE(c.Reset());
+    c.Reset();
     EXPECT_EQ(c.GetValue(), 4);
     EXPECT_EQ(c.calls, 1) << "Reset goes through the overridable SetValue";
     EXPECT_TRUE(c.lastNotify);

@@ -16,7 +16,9 @@ public:
         ZIValueRangeHolder<int>::SetValueRange(min, max, def);
         CalcScale();
     }
-    virtual bool Reset() { return ResetValue(); }
+    // Back to the default (through SetValue, with notification). void, like
+    // the control's own Reset, so that one override in a control serves both.
+    virtual void Reset() { ResetValue(); }
 
     float GetScale() const { return scale; }
 

@@ -100,14 +100,14 @@ public:
     std::map<std::string, Box> controls;
 };
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 std::string Move(int x, int y) { return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y); }
 
 }  // namespace
 
 TEST(GalleryTest, XdotoolDrivesEveryWidget) {
-    if (Run("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
     Gallery g;
     ASSERT_TRUE(g.Start()) << "the gallery did not come up";
     for (const char* name : {"push", "toggle", "oneshot", "hours", "seconds", "size", "logo", "label"})
@@ -139,7 +139,7 @@ TEST(GalleryTest, XdotoolDrivesEveryWidget) {
         {"logo: right click", Move(logo.cx(), logo.cy()) + " && xdotool click 3", {"event 3 logo 3"}},
     };
     for (const Step& s : steps) {
-        ASSERT_EQ(Run(s.command), 0) << s.what;
+        ASSERT_EQ(Shell(s.command), 0) << s.what;
         EXPECT_EQ(g.Events(s.lines.size()), s.lines) << s.what;
     }
     // Nothing else was sent.
@@ -149,14 +149,14 @@ TEST(GalleryTest, XdotoolDrivesEveryWidget) {
     // the dial's tooltip opens on enter and closes on leave.
     const std::string visibleTip = "xdotool search --onlyvisible --name '(Tooltip)' >/dev/null 2>&1";
     const Box window = g.controls["window"];
-    ASSERT_EQ(Run(Move(hours.cx(), hours.cy()) + " && sleep 0.3"), 0);
-    EXPECT_NE(Run(visibleTip), 0) << "tooltips are off by default";
-    ASSERT_EQ(Run(Move(window.x + 4, window.y + 4) + " && xdotool click 1"), 0);
+    ASSERT_EQ(Shell(Move(hours.cx(), hours.cy()) + " && sleep 0.3"), 0);
+    EXPECT_NE(Shell(visibleTip), 0) << "tooltips are off by default";
+    ASSERT_EQ(Shell(Move(window.x + 4, window.y + 4) + " && xdotool click 1"), 0);
     EXPECT_EQ(g.Line(), "tooltips on");
-    ASSERT_EQ(Run(Move(hours.cx(), hours.cy()) + " && sleep 0.3"), 0);
-    EXPECT_EQ(Run(visibleTip), 0) << "open over the dial";
-    ASSERT_EQ(Run(Move(5, 5) + " && sleep 0.3"), 0);
-    EXPECT_NE(Run(visibleTip), 0) << "closed after leaving";
+    ASSERT_EQ(Shell(Move(hours.cx(), hours.cy()) + " && sleep 0.3"), 0);
+    EXPECT_EQ(Shell(visibleTip), 0) << "open over the dial";
+    ASSERT_EQ(Shell(Move(5, 5) + " && sleep 0.3"), 0);
+    EXPECT_NE(Shell(visibleTip), 0) << "closed after leaving";
 
     // SIGTERM closes it cleanly.
     kill(g.pid, SIGTERM);

@@ -34,6 +34,7 @@
 #include "editor/ZImageLabel.h"
 #include "editor/ZStaticData.h"
 #include "gui/ZToolTip.h"
+#include "gui/ZToolkitHold.h"
 #include "gui/ZWindow.h"
 #include "gui/ZXConnection.h"
 #include "gui/context/ZDrawFont.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     Gallery* gallery = nullptr;
     std::vector<ZControl*> widgets;
     {
-        std::lock_guard<ZGuiThread::Lock> hold(ZGuiThread::Instance().ToolkitLock());
+        ZToolkitHold hold;
         gallery = new Gallery(&globals, x, y);
         Paint(gallery, Palette(26), Palette(26), Palette(0), Palette(0));
 
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
         if (s == SIGINT || s == SIGTERM) break;
     }
     {
-        std::lock_guard<ZGuiThread::Lock> hold(ZGuiThread::Instance().ToolkitLock());
+        ZToolkitHold hold;
         delete gallery;
     }
     ZGuiThread::Instance().ShutDown();

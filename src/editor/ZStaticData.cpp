@@ -1,6 +1,7 @@
 #include "editor/ZStaticData.h"
 
 #include "gui/ZColour.h"
+#include "gui/ZEventPump.h"
 #include "gui/ZXConnection.h"
 #include "system/ZSystemData.h"
 
@@ -106,6 +107,7 @@ Display* GuiLoad(Display* host) {
 void GuiUnload() {
     std::lock_guard<std::mutex> hold(guiLoadLock);
     statdata.Release();
+    drem::gui::ZEventPump::Disconnect();
     drem::gui::ZXConnection::Close();
     // Ours is taken out when it is still the current handler; when a host
     // installed its own after ours it may chain to ours, which stays

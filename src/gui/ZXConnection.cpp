@@ -17,6 +17,9 @@ std::atomic<unsigned long> errorCount{0};
 std::atomic<XErrorHandler> previousHandler{nullptr};
 std::atomic<bool> handlerInstalled{false};
 std::mutex connectionLock;  // serialises Open, Close and handler changes
+std::atomic<bool (*)(XID)> quietWindowTest{nullptr};
+std::atomic<unsigned long> quietErrorCount{0};
+thread_local ZXErrorTrap* currentTrap = nullptr;
 
 }  // namespace
 
@@ -118,8 +121,23 @@ void ZXConnection::PrintError(Display* display, const XErrorEvent* error) {
     }
 }
 
+void ZXConnection::SetQuietWindowTest(bool (*test)(XID)) { quietWindowTest.store(test); }
+
+unsigned long ZXConnection::QuietErrorCount() { return quietErrorCount.load(); }
+
 int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
     if (display && display == dps.load()) {
+        if (ZXErrorTrap* trap = currentTrap) {
+            ++trap->errors;
+            trap->lastError = error ? error->error_code : 0;
+            return 0;
+        }
+        bool (*quiet)(XID) = quietWindowTest.load();
+        if (error && quiet && (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+            quiet(error->resourceid)) {
+            quietErrorCount.fetch_add(1);
+            return 0;
+        }
         errorCount.fetch_add(1);
         PrintError(display, error);
         return 0;  // Xlib carries on
@@ -129,6 +147,10 @@ int ZXConnection::HandleError(Display* display, XErrorEvent* error) {
     if (previous && previous != &ZXConnection::HandleError) return previous(display, error);
     return 0;
 }
+
+ZXErrorTrap::ZXErrorTrap() : outer(currentTrap) { currentTrap = this; }
+
+ZXErrorTrap::~ZXErrorTrap() { currentTrap = outer; }
 
 // The generation is read before the display: a connection opened in
 // between then carries a newer generation than the one recorded, so the

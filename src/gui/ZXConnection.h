@@ -58,11 +58,39 @@ public:
     // Number of X errors taken on dps so far.
     static unsigned long ErrorCount();
 
+    // Errors of dps that name a window for which `test` answers true
+    // (windows of ours, live or destroyed a moment ago: a host may destroy
+    // its window, and ours inside it, before we tear down) are counted but
+    // not printed. One test per process; null removes it.
+    static void SetQuietWindowTest(bool (*test)(XID));
+    static unsigned long QuietErrorCount();
+
     // Writes the lines that describe an X error to standard error.
     static void PrintError(Display* display, const XErrorEvent* error);
 
 private:
     static int HandleError(Display* display, XErrorEvent* error);
+};
+
+// Catches the X errors of dps raised on the calling thread while it lives
+// (a request whose failure is an answer, e.g. asking for the geometry of a
+// window that may be gone): they are neither printed nor counted. Call
+// Failed() after a round trip (XSync or a request with a reply).
+class ZXErrorTrap {
+public:
+    ZXErrorTrap();
+    ~ZXErrorTrap();
+    ZXErrorTrap(const ZXErrorTrap&) = delete;
+    ZXErrorTrap& operator=(const ZXErrorTrap&) = delete;
+
+    bool Failed() const { return errors != 0; }
+    int LastError() const { return lastError; }
+
+private:
+    friend class ZXConnection;
+    ZXErrorTrap* outer;
+    int errors = 0;
+    int lastError = 0;
 };
 
 // A resource's record of the connection it was made on.

@@ -16,13 +16,23 @@
 #include "GuiSupport.h"
 #include "editor/ZGlobals.h"
 #include "gui/ZControl.h"
+#include "gui/ZToolkitHold.h"
 #include "gui/ZWindow.h"
 #include "threading/ZGuiThread.h"
 
 namespace widgettest {
 
 using drem::threading::ZGuiThread;
-using Hold = std::lock_guard<ZGuiThread::Lock>;
+
+// Holds the toolkit lock for a scope, as the host's thread does around
+// editor open and close (see ZToolkitHold).
+class Hold {
+public:
+    explicit Hold(ZGuiThread::Lock&) {}
+
+private:
+    drem::gui::ZToolkitHold hold;
+};
 
 inline ZGuiThread::Lock& ToolkitLock() { return ZGuiThread::Instance().ToolkitLock(); }
 

@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
         if (tooltips) tip->EnableTooltips(true);
 
         gallery->Show();
-        for (const auto& w : gallery->Children()) w.control->Show();
+        for (const auto& w : gallery->Children())
+            if (w.control != tip) w.control->Show();  // the tooltip opens by itself
         XSync(dps, False);
         PrintPlace(gallery, "window");
         for (const auto& w : gallery->Children())

@@ -169,6 +169,7 @@ TEST_F(ZDialTest, NotInteractiveKeepsHoverButIgnoresInput) {
     EXPECT_TRUE(Sent5().empty());
     EXPECT_EQ(ValueOf(d), 5);
     // The outline still shows the hover colour while the pointer is over it.
+    MoveTo(at.x + 50, at.y + 12);
     EXPECT_EQ(guitest::Pixels(d->GetWindow(), 60, 24).At(30, 0), static_cast<unsigned long>(Colour(1)));
     MoveTo(at.x + 50, at.y + 70);
     EXPECT_EQ(guitest::Pixels(d->GetWindow(), 60, 24).At(30, 0), static_cast<unsigned long>(Colour(28)));

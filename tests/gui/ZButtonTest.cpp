@@ -5,6 +5,9 @@
 
 #include "WidgetSupport.h"
 #include "editor/ZStaticData.h"
+#include "gui/ZColour.h"
+#include "gui/ZMenu.h"
+#include "gui/context/ZDrawBitmap.h"
 #include "gui/context/ZDrawFont.h"
 #include "gui/widgets/ZButton.h"
 #include "gui/widgets/ZLabel.h"
@@ -196,4 +199,82 @@ TEST_F(ZButtonTest, LabelReportsClicksAndDrawsItsText) {
     // Centred: the ink sits in the middle third horizontally.
     for (int y = 0; y < 30; ++y)
         for (int x : {0, 1, 2, 117, 118, 119}) EXPECT_NE(p.At(x, y), static_cast<unsigned long>(Colour(1)));
+}
+
+namespace {
+
+// A one-colour XPM image of w × h.
+struct Xpm {
+    Xpm(int w, int h, const char* colour) {
+        header = std::to_string(w) + " " + std::to_string(h) + " 1 1";
+        colourLine = std::string("a c ") + colour;
+        row.assign(static_cast<std::size_t>(w), 'a');
+        lines.push_back(header.c_str());
+        lines.push_back(colourLine.c_str());
+        for (int y = 0; y < h; ++y) lines.push_back(row.c_str());
+        lines.push_back(nullptr);
+    }
+    void* Data() { return lines.data(); }
+    std::string header, colourLine, row;
+    std::vector<const char*> lines;
+};
+
+}  // namespace
+
+TEST_F(ZButtonTest, BitmapFacesShowTheValueAndBadFacesFallBack) {
+    ZButton<false>* b = MakeButton(4);
+    Xpm normal(90, 24, "#FF0000"), pressed(90, 24, "#00FF00");
+    {
+        Hold hold(ToolkitLock());
+        b->SetBitmaps(normal.Data(), pressed.Data(), 90, 24);
+        EXPECT_TRUE(b->GetType() & 0x20);
+        b->Refresh();
+    }
+    Settle();
+    const unsigned long red = static_cast<unsigned long>(drem::gui::ZCOL(255, 0, 0));
+    const unsigned long green = static_cast<unsigned long>(drem::gui::ZCOL(0, 255, 0));
+    EXPECT_EQ(guitest::Pixels(b->GetWindow(), 90, 24).At(45, 12), red);
+    const Point2 at = ScreenOf(b);
+    MoveTo(at.x + 45, at.y + 12);
+    Click(1);
+    EXPECT_EQ(guitest::Pixels(b->GetWindow(), 90, 24).At(45, 12), green) << "the pressed face while on";
+    EXPECT_EQ(Values(recorder.Take()), std::vector<int>{1});
+    Hold hold(ToolkitLock());
+    // A missing face: back to the drawn button.
+    b->SetBitmaps(normal.Data(), nullptr, 90, 24);
+    EXPECT_FALSE(b->GetType() & 0x20);
+    b->SetBitmaps(static_cast<drem::gui::context::ZDrawBitmap*>(nullptr), nullptr);
+    EXPECT_FALSE(b->GetType() & 0x20);
+}
+
+TEST_F(ZButtonTest, MenuButtonOpensItsMenuBelowItself) {
+    ZButton<false>* b = MakeButton(0x10);
+    drem::gui::ZMenu* menu;
+    {
+        Hold hold(ToolkitLock());
+        menu = new drem::gui::ZMenu(&globals, b, static_cast<unsigned>(globals.TakeChildId()), "menu", 0x400100, 0, 0,
+                                    80, 40, 0, false);
+        b->SetMenu(menu);
+    }
+    const Point2 at = ScreenOf(b);
+    MoveTo(at.x + 45, at.y + 12);
+    Click(1);
+    EXPECT_EQ(Values(recorder.Take()), std::vector<int>{1});
+    XWindowAttributes a{};
+    XSync(dps, False);
+    ASSERT_TRUE(XGetWindowAttributes(dps, menu->GetWindow(), &a));
+    EXPECT_EQ(a.map_state, IsViewable);
+    const Point2 shown = ScreenOf(menu);
+    EXPECT_EQ(shown, Point2(at.x, at.y + 24)) << "at the button's lower-left corner";
+    // Another left press while it is open changes nothing; the middle button closes it.
+    MoveTo(at.x + 45, at.y + 12);
+    Click(1);
+    EXPECT_TRUE(recorder.Take().empty());
+    Click(2);
+    EXPECT_EQ(Values(recorder.Take()), std::vector<int>{0});
+    XSync(dps, False);
+    ASSERT_TRUE(XGetWindowAttributes(dps, menu->GetWindow(), &a));
+    EXPECT_NE(a.map_state, IsViewable);
+    Hold hold(ToolkitLock());
+    EXPECT_EQ(b->GetValue(), 0);
 }

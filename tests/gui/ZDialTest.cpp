@@ -267,3 +267,21 @@ TEST_F(ZDialTest, BadRangesValuesAndSteps) {
     host->Add(tiny);
     tiny->Draw(tiny->GetClientRect());
 }
+
+// The dial holds the pointer while a button is down: it keeps stepping when
+// the pointer leaves its window and lets go on the release outside.
+TEST_F(ZDialTest, DragOutsideKeepsTrackingAndReleasesTheCapture) {
+    ZDial<int>* d = MakeDial(0, 0, 10, 0);
+    const Point2 at = ScreenOf(d);
+    MoveTo(at.x + 30, at.y + 12);
+    Button(1, true);
+    {
+        Hold hold(ToolkitLock());
+        EXPECT_EQ(drem::gui::capture, d);
+    }
+    for (int i = 1; i <= 40; ++i) MoveTo(at.x + 30 + i, at.y + 12 - i);  // up and out to the right
+    Button(1, false);
+    EXPECT_EQ(Sent5(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    Hold hold(ToolkitLock());
+    EXPECT_EQ(drem::gui::capture, nullptr);
+}

@@ -263,3 +263,19 @@ TEST_F(ZToolTipTest, ControlOrTooltipDeletedFirst) {
     MoveTo(330, 320);
     MoveTo(root.right - 2, root.bottom - 2);
 }
+
+TEST_F(ZToolTipTest, NullTextIsAnEmptyTooltip) {
+    ZLabel<false>* label = Make(300, 300, 0, nullptr);
+    Hold hold(ToolkitLock());
+    ZToolTipData* data = label->GetTooltipData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->boxWidth, 48);
+    EXPECT_EQ(data->boxHeight, 20);
+    ASSERT_EQ(data->objects.size(), 1u);
+    EXPECT_EQ(data->contentRect.Width(), 0);
+    // Opened, it is a 48 × (4 + 16) box.
+    tip->Open(data, Point2(10, 10));
+    EXPECT_EQ(tip->GetWindowRect().Width(), 48);
+    EXPECT_EQ(tip->GetWindowRect().Height(), 20);
+    tip->Close();
+}

@@ -114,8 +114,8 @@ ZControl::Point ZToolTip::Place(ZToolTipData* data) {
     const Rectangle onRoot(origin.x, origin.y, origin.x + w.Width(), origin.y + w.Height());
     // The monitor that shows the control: a tooltip placed by the whole
     // desktop's edges could end up on another monitor, or across two.
-    if (statdata.desktop.count == 0) statdata.desktop.AllMonitorRects();
     Rectangle monitor = statdata.desktop.MonitorRect(Point(origin.x + w.Width() / 2, origin.y + w.Height() / 2));
+    // Monitors unknown (no connection set them up): X's coordinate range.
     if (monitor.Width() <= 0 || monitor.Height() <= 0) monitor = Rectangle(-32768, -32768, 32767, 32767);
     bool flip = false;
     const Point p = ZToolTipPlacement::Place(data->placement, tw, th, onRoot, monitor, data->offset,

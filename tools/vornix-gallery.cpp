@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
         logo->LoadBackground(const_cast<char**>(drem::images::text_logo), 250, 30);
         gallery->Listen(logo);
         gallery->Add(logo);
+        gallery->Listen(label);
         gallery->Add(label);
 
         auto* tip = new ZToolTip(gallery, false);

@@ -278,3 +278,27 @@ TEST_F(ZButtonTest, MenuButtonOpensItsMenuBelowItself) {
     Hold hold(ToolkitLock());
     EXPECT_EQ(b->GetValue(), 0);
 }
+
+TEST_F(ZButtonTest, HighlightColoursTheOutlineOverHoverAndFrame) {
+    ZButton<false>* b = MakeButton(4);
+    const Window w = b->GetWindow();
+    Settle();
+    EXPECT_EQ(guitest::Pixels(w, 90, 24).At(45, 0), static_cast<unsigned long>(Colour(28)));
+    {
+        Hold hold(ToolkitLock());
+        b->Highlight(true, Colour(7), 0, 0);
+        EXPECT_TRUE(b->Highlighted());
+        b->Highlight(true, Colour(13), 0, 0);  // the colour is taken again
+    }
+    Settle();
+    EXPECT_EQ(guitest::Pixels(w, 90, 24).At(45, 0), static_cast<unsigned long>(Colour(13)));
+    const Point2 at = ScreenOf(b);
+    MoveTo(at.x + 45, at.y + 12);
+    EXPECT_EQ(guitest::Pixels(w, 90, 24).At(45, 0), static_cast<unsigned long>(Colour(13))) << "over the hover colour";
+    {
+        Hold hold(ToolkitLock());
+        b->Highlight(false, Colour(13), 0, 0);
+    }
+    Settle();
+    EXPECT_EQ(guitest::Pixels(w, 90, 24).At(45, 0), static_cast<unsigned long>(Colour(1))) << "hovered again";
+}

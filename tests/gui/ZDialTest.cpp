@@ -8,6 +8,8 @@
 
 #include "WidgetSupport.h"
 #include "editor/ZStaticData.h"
+#include "gui/ZColour.h"
+#include "gui/context/ZDrawBitmap.h"
 #include "gui/context/ZDrawFont.h"
 #include "gui/widgets/ZDial.h"
 
@@ -284,4 +286,43 @@ TEST_F(ZDialTest, DragOutsideKeepsTrackingAndReleasesTheCapture) {
     EXPECT_EQ(Sent5(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     Hold hold(ToolkitLock());
     EXPECT_EQ(drem::gui::capture, nullptr);
+}
+
+namespace {
+
+struct Face {
+    Face(int w, int h, const char* colour) {
+        header = std::to_string(w) + " " + std::to_string(h) + " 1 1";
+        colourLine = std::string("a c ") + colour;
+        row.assign(static_cast<std::size_t>(w), 'a');
+        lines = {header.c_str(), colourLine.c_str()};
+        for (int y = 0; y < h; ++y) lines.push_back(row.c_str());
+        lines.push_back(nullptr);
+    }
+    std::string header, colourLine, row;
+    std::vector<const char*> lines;
+};
+
+}  // namespace
+
+TEST_F(ZDialTest, BitmapFaces) {
+    ZDial<int>* d = MakeDial(3, 0, 10, 0);
+    Face background(60, 24, "#FF0000"), handle(20, 10, "#00FF00");
+    {
+        Hold hold(ToolkitLock());
+        d->SetBitmaps(new drem::gui::context::ZDrawBitmap(background.lines.data(), 60, 24, false),
+                      new drem::gui::context::ZDrawBitmap(handle.lines.data(), 20, 10, false));
+        EXPECT_TRUE(d->GetType() & 0x04);
+        EXPECT_EQ(d->HandleRect(), drem::gui::Rect2(0, 0, 20, 10));
+        d->SetValueFont(nullptr);  // faces only
+        d->Refresh();
+    }
+    Settle();
+    guitest::Pixels p(d->GetWindow(), 60, 24);
+    EXPECT_EQ(p.At(5, 5), static_cast<unsigned long>(drem::gui::ZCOL(0, 255, 0))) << "the handle face";
+    EXPECT_EQ(p.At(40, 15), static_cast<unsigned long>(drem::gui::ZCOL(255, 0, 0))) << "the background face";
+    Hold hold(ToolkitLock());
+    // One face missing: drawn handles again, the given face deleted (ASan: no leak).
+    d->SetBitmaps(new drem::gui::context::ZDrawBitmap(background.lines.data(), 60, 24, false), nullptr);
+    EXPECT_FALSE(d->GetType() & 0x04);
 }

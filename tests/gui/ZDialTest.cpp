@@ -90,6 +90,7 @@ TEST_F(ZDialTest, DragStepsByDistance) {
         {"left, 6 up", 1, 5, -6, false, {6}},
         {"left, 11 up: one step, the next measured from there", 1, 5, -11, false, {6}},
         {"left, 12 up", 1, 5, -12, false, {6, 7}},
+        {"left, 5 down: not past the fine distance", 1, 5, 5, false, {}},
         {"left, 13 down", 1, 5, 13, false, {4, 3}},
         {"left, 30 up in one jump", 1, 5, -30, true, {6}},
         {"right, 12 up: not past the coarse distance", 3, 5, -12, false, {}},

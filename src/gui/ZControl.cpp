@@ -441,15 +441,17 @@ void ZControl::Show() {
     if (!display || !window) return;
     XMapRaised(display, window);
     state |= kStateVisible;
+    shown = true;
     HoldPump(true);
     Refresh();
 }
 
 void ZControl::Hide() {
     ZToolkitHold hold;
+    shown = false;
+    HoldPump(false);
     if (!Visible()) return;
     state &= ~kStateVisible;
-    HoldPump(false);
     Display* display = owner.Live();
     if (!display || !window) return;
     XUnmapWindow(display, window);

@@ -377,6 +377,9 @@ private:
     ZXOwner owner;               // the connection the window was made on
     bool madeWindow = false;     // `window` was made by Create (only such is destroyed)
     bool pumpHeld = false;       // counted in the pump's keep-alive
+    // Show was called last (not Hide). Map and unmap events are read late;
+    // one from before the last Show or Hide must not undo it.
+    bool shown = false;
     bool timerHeld = false;      // the running timer keeps the pump alive
     std::atomic<bool> tickPending{false};  // a tick is on its way to the GUI thread
 };

@@ -437,16 +437,17 @@ int ZEventDispatch::OnNoExpose(ZControl*, XEvent*) { return 1; }
 
 int ZEventDispatch::OnUnmap(ZControl* control, XEvent*) {
     if (control->parent) CursorIfInside(control, control->parent);
-    control->state &= ~ZControl::kStateVisible;
+    // An unmap from before the last Show (or a host reparenting the window,
+    // which maps it again) leaves a shown control visible.
+    if (!control->shown) control->state &= ~ZControl::kStateVisible;
     return 0;
 }
 
 int ZEventDispatch::OnMap(ZControl* control, XEvent*) {
     CursorIfInside(control, control);
-    control->state |= ZControl::kStateVisible;
-    // Mapped by someone else than Show (a host remapping its window): it
-    // can receive events, so the pump keeps running.
-    control->HoldPump(true);
+    // The pump's hold follows Show and Hide only; a map from before the
+    // last Hide leaves a hidden control hidden.
+    if (control->shown) control->state |= ZControl::kStateVisible;
     return 0;
 }
 
@@ -468,6 +469,7 @@ int ZEventDispatch::OnDestroyed(ZControl* control, XEvent* event) {
     const Window gone = control->window;
     control->window = 0;
     control->madeWindow = false;
+    control->shown = false;
     control->state &= ~ZControl::kStateVisible;
     control->HoldPump(false);
     if (capture == control) capture = nullptr;

@@ -16,7 +16,7 @@ public:
     static constexpr unsigned kDoubleClickMs = 359;
 
     // Key classes.
-    enum KeyClass { kCharacter = 0, kModifier = 3, kSpecial = 4, kFunction = 5 };
+    enum KeyClasses { kCharacter = 0, kModifier = 3, kSpecial = 4, kFunction = 5 };
 
     // eventProc: events of another display, of no window or of a window
     // that is not one of our live controls answer 0 and touch nothing. On

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "WidgetSupport.h"
 #include "editor/ZStaticData.h"
 #include "gui/ZColour.h"
@@ -278,4 +281,66 @@ TEST_F(ZToolTipTest, NullTextIsAnEmptyTooltip) {
     EXPECT_EQ(tip->GetWindowRect().Width(), 48);
     EXPECT_EQ(tip->GetWindowRect().Height(), 20);
     tip->Close();
+}
+
+// A desktop of two monitors side by side (one 2560 × 1024 screen, taken as
+// two 1280 × 1024 monitors): the tooltip keeps to the control's monitor,
+// though the desktop goes on beyond its edge.
+TEST(ZToolTipMonitorTest, FlipsAndStaysByTheControlsMonitor) {
+    if (!guitest::PrivateServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    guitest::PrivateServer wide({"-extension", "RANDR", "-screen", "0", "2560x1024x24"});
+    ASSERT_TRUE(wide.ready);
+    const char* saved = std::getenv("DISPLAY");
+    const std::string restore = saved ? saved : "";
+    GuiUnload();
+    setenv("DISPLAY", wide.name.c_str(), 1);
+    ASSERT_NE(GuiLoad(), nullptr);
+    ASSERT_EQ(statdata.desktop.count, 2);
+
+    struct Case {
+        const char* what;
+        int hostX;  // the label sits 10 pixels in
+        int placement;
+    };
+    const Case cases[] = {
+        {"right side at monitor 0's right edge: flipped to the left", 1280 - 80, 1},
+        {"above, at monitor 1's left edge: kept on monitor 1", 1280 - 10, 0},
+    };
+    for (const Case& k : cases) {
+        ZGlobals globals;
+        Host* host;
+        ZLabel<false>* label;
+        ZToolTip* tip;
+        {
+            Hold hold(ToolkitLock());
+            host = new Host(&globals, k.hostX, 500, 80, 40);
+            label = new ZLabel<false>(&globals, host, static_cast<unsigned>(globals.TakeChildId()), "label", 0, 10, 10,
+                                      60, 20, 0, false);
+            host->Add(label);
+            tip = new ZToolTip(host, false);
+            label->SetTooltip(tip, "Option:\nA description wide enough to matter", k.placement);
+            tip->EnableTooltips(true);
+            host->Show();
+            label->Show();
+        }
+        const Point2 control = ScreenOf(label);
+        MoveTo(5, 5);
+        MoveTo(control.x + 30, control.y + 10);
+        ASSERT_TRUE(WaitFor([&] { return Where(tip->GetWindow()).mapped; })) << k.what;
+        const Placed placed = Where(tip->GetWindow());
+        if (k.placement == 1) {
+            EXPECT_TRUE(tip->Flipped()) << k.what;
+            EXPECT_EQ(placed.rect.right, control.x - 3) << k.what;
+        } else {
+            EXPECT_FALSE(tip->Flipped()) << k.what;
+            EXPECT_EQ(placed.rect.left, 1280) << k.what << ": not across the two monitors";
+            EXPECT_EQ(placed.rect.bottom, control.y - 3) << k.what;
+        }
+        MoveTo(5, 5);
+        Hold hold(ToolkitLock());
+        delete host;
+    }
+    GuiUnload();
+    setenv("DISPLAY", restore.c_str(), 1);
+    GuiLoad();
 }

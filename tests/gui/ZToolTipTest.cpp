@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <X11/extensions/shape.h>
+
 #include "WidgetSupport.h"
 #include "editor/ZStaticData.h"
 #include "gui/ZColour.h"
@@ -343,4 +345,34 @@ TEST(ZToolTipMonitorTest, FlipsAndStaysByTheControlsMonitor) {
     GuiUnload();
     setenv("DISPLAY", restore.c_str(), 1);
     GuiLoad();
+}
+
+TEST_F(ZToolTipTest, RoundedTooltipCutsItsCorners) {
+    ZLabel<false>* label = Make(300, 300, 0);
+    {
+        Hold hold(ToolkitLock());
+        tip->SetRound(true);
+        tip->EnableTooltips(true);
+    }
+    Enter(label);
+    ASSERT_TRUE(WaitFor([&] { return Where(tip->GetWindow()).mapped; }));
+    int count = 0, ordering = 0;
+    XSync(dps, False);
+    XRectangle* rects = XShapeGetRectangles(dps, tip->GetWindow(), ShapeBounding, &count, &ordering);
+    ASSERT_NE(rects, nullptr);
+    const Rect2 size = Where(tip->GetWindow()).rect;
+    auto covered = [&](int x, int y) {
+        for (int i = 0; i < count; ++i)
+            if (x >= rects[i].x && x < rects[i].x + rects[i].width && y >= rects[i].y && y < rects[i].y + rects[i].height)
+                return true;
+        return false;
+    };
+    const int w = size.Width(), h = size.Height();
+    for (const Point2& corner : {Point2(0, 0), Point2(w - 1, 0), Point2(0, h - 1), Point2(w - 1, h - 1)})
+        EXPECT_FALSE(covered(corner.x, corner.y)) << corner.x << "," << corner.y;
+    EXPECT_TRUE(covered(w / 2, 0));
+    EXPECT_TRUE(covered(0, h / 2));
+    EXPECT_TRUE(covered(5, 0)) << "the cut is 5 pixels along the top";
+    EXPECT_FALSE(covered(4, 0));
+    XFree(rects);
 }

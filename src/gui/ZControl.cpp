@@ -171,6 +171,7 @@ void ZControl::DestroyXWindow() {
         timerHeld = false;
         ZEventPump::Drop();
     }
+    shown = false;
     if (!window) return;
     const Window gone = window;
     window = 0;
@@ -888,7 +889,7 @@ void ZControl::TimerTick(int identifier, int time) {
                 }
                 delete posted;
             },
-            tick);
+            tick, [](void* argument) { delete static_cast<PostedTick*>(argument); });
         if (!posted) {
             delete tick;
             tickPending = false;
@@ -957,7 +958,7 @@ bool ZControl::Post(void (*function)(ZControl*)) {
     if (!function) return false;
     auto* call = new (std::nothrow) PostedCall{serial, function};
     if (!call) return false;
-    if (ZGuiThread::Instance().Post(&RunPosted, call)) return true;
+    if (ZGuiThread::Instance().Post(&RunPosted, call, [](void* a) { delete static_cast<PostedCall*>(a); })) return true;
     delete call;
     return false;
 }

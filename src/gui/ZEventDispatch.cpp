@@ -137,7 +137,8 @@ int ZEventDispatch::Deliver(XEvent* event) {
         if (!ZControlTable::Instance().ByWindow(window)) return 0;
         auto* copy = new (std::nothrow) XEvent(*event);
         if (!copy) return 0;
-        if (ZGuiThread::Instance().Post(&DeliverCopy, copy)) return 1;
+        if (ZGuiThread::Instance().Post(&DeliverCopy, copy, [](void* a) { delete static_cast<XEvent*>(a); }))
+            return 1;
         delete copy;
         return 0;
     }

@@ -258,9 +258,9 @@ void ZGuiThread::CallDescriptor(int fd, bool readable) {
     if (callback) callback(argument);
 }
 
-bool ZGuiThread::Post(Function function, void* argument) {
+bool ZGuiThread::Post(Function function, void* argument, Function discard) {
     if (!function || shuttingDown.load() > 0) return false;
-    auto* request = new (std::nothrow) Request{function, argument, nullptr};
+    auto* request = new (std::nothrow) Request{function, argument, discard, nullptr};
     if (!request) return false;
     request->next = requests.load(std::memory_order_relaxed);
     while (!requests.compare_exchange_weak(request->next, request, std::memory_order_release,
@@ -293,6 +293,7 @@ void ZGuiThread::DropRequests() {
     Request* list = requests.exchange(nullptr, std::memory_order_acquire);
     while (list) {
         Request* next = list->next;
+        if (list->discard) list->discard(list->argument);
         delete list;
         list = next;
     }

@@ -102,7 +102,9 @@ public:
     // the order of their posting; one posted while the thread is stopped runs
     // when it next starts; ShutDown() drops requests still queued. Answers
     // false (nothing queued) for a null function or during ShutDown().
-    bool Post(Function function, void* argument);
+    // `discard(argument)`, when given, is called instead of `function` for a
+    // request that ShutDown() drops, so that what the argument owns is freed.
+    bool Post(Function function, void* argument, Function discard = nullptr);
     // Wakes the thread for an early pass without a request.
     void Wake();
 
@@ -161,6 +163,7 @@ private:
     struct Request {
         Function function;
         void* argument;
+        Function discard;
         Request* next;
     };
 

@@ -265,4 +265,49 @@ TEST_F(ZEventPumpTest, ModalLoopsNeverReadTheConnectionThemselves) {
     EXPECT_EQ(dialog.Loop(), -1);
 }
 
+// The toolkit's client messages, and the close request of the window
+// manager: dialogs close, tooltip-like root dialogs do not.
+TEST_F(ZEventPumpTest, ClientMessagesReachTheirOperations) {
+    class Messages : public Recorder {
+    public:
+        using Recorder::Recorder;
+        void CloseDialog() override { ++closed; }
+        void Draw(const Rectangle&) override {}  // paints do not draw outlines here
+        void DrawArea(unsigned area) override { areas.push_back(static_cast<int>(area)); }
+        void DrawOutlines(const Rectangle& r) override { outlines.push_back(r.Width()); }
+        std::atomic<int> closed{0};
+        std::vector<int> areas, outlines;
+    };
+    Messages dialog(&globals, nullptr, 1, "dialog", 0x100, 0, 0, 30, 20, 0, false);
+    Messages tip(&globals, nullptr, 2, "tip", 0x400100, 0, 0, 30, 20, 0, false);
+    dialog.Show();
+    tip.Show();
+    Settle(client.display);
+    auto protocols = [&](Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(client.display, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(client.display, "WM_DELETE_WINDOW", False));
+        XSendEvent(client.display, w, False, NoEventMask, &e);
+    };
+    protocols(dialog.GetWindow());
+    protocols(tip.GetWindow());
+    {
+        drem::gui::ZToolkitHold hold;
+        dialog.RefreshArea(7);
+        dialog.RefreshOutlines();
+        dialog.Hide();
+        dialog.RefreshArea(8);  // hidden: nothing is sent
+    }
+    Settle(client.display);
+    EXPECT_EQ(dialog.closed.load(), 1);
+    EXPECT_EQ(tip.closed.load(), 0);
+    OnGui([&] {
+        EXPECT_EQ(dialog.areas, std::vector<int>{7});
+        EXPECT_EQ(dialog.outlines, std::vector<int>{30});
+    });
+}
+
 }  // namespace

@@ -364,3 +364,31 @@ TEST_F(ZGuiThreadTest, ReleaseOnTheGuiThreadEndsItAfterThePassUnlessRetainedAgai
 }
 
 }  // namespace
+
+namespace {
+
+// A request dropped by a shutdown gives what it owns back through its
+// discard function; one that runs is not discarded.
+TEST_F(ZGuiThreadTest, ShutDownDiscardsDroppedRequestsThroughTheirDiscardFunction) {
+    struct Counts {
+        std::atomic<int> ran{0};
+        std::atomic<int> discarded{0};
+    } counts;
+    auto ran = [](void* c) { ++static_cast<Counts*>(c)->ran; };
+    auto discarded = [](void* c) { ++static_cast<Counts*>(c)->discarded; };
+    // The thread is not running: the requests wait, and the shutdown drops them.
+    ASSERT_TRUE(gui().Post(ran, &counts, discarded));
+    ASSERT_TRUE(gui().Post(ran, &counts, discarded));
+    ASSERT_TRUE(gui().Post(ran, &counts));
+    gui().ShutDown();
+    EXPECT_EQ(counts.ran.load(), 0);
+    EXPECT_EQ(counts.discarded.load(), 2);
+    // After it, a posted request runs and is not discarded.
+    StartAndSettle();
+    ASSERT_TRUE(gui().Post(ran, &counts, discarded));
+    ASSERT_TRUE(Eventually([&] { return counts.ran.load() == 1; }));
+    gui().ShutDown();
+    EXPECT_EQ(counts.discarded.load(), 2);
+}
+
+}  // namespace

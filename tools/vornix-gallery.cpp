@@ -256,7 +256,12 @@ int main(int argc, char** argv) {
         delete gallery;
     }
     ZGuiThread::Instance().ShutDown();
-    GuiUnload();
+    {
+        // The pump's own lock is taken inside the toolkit lock when a window
+        // is shown; closing the connection takes them in the same order.
+        ZToolkitHold hold;
+        GuiUnload();
+    }
     std::printf("closed\n");
     return 0;
 }

@@ -294,7 +294,11 @@ TEST(ZToolTipMonitorTest, FlipsAndStaysByTheControlsMonitor) {
     ASSERT_TRUE(wide.ready);
     const char* saved = std::getenv("DISPLAY");
     const std::string restore = saved ? saved : "";
-    GuiUnload();
+    {
+        // The toolkit lock first, then the pump's: the order Show takes them in.
+        Hold hold(ToolkitLock());
+        GuiUnload();
+    }
     setenv("DISPLAY", wide.name.c_str(), 1);
     ASSERT_NE(GuiLoad(), nullptr);
     ASSERT_EQ(statdata.desktop.count, 2);
@@ -342,7 +346,11 @@ TEST(ZToolTipMonitorTest, FlipsAndStaysByTheControlsMonitor) {
         Hold hold(ToolkitLock());
         delete host;
     }
-    GuiUnload();
+    {
+        // The toolkit lock first, then the pump's: the order Show takes them in.
+        Hold hold(ToolkitLock());
+        GuiUnload();
+    }
     setenv("DISPLAY", restore.c_str(), 1);
     GuiLoad();
 }

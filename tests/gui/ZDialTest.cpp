@@ -269,6 +269,16 @@ TEST_F(ZDialTest, BadRangesValuesAndSteps) {
                                 1, 0);
     host->Add(tiny);
     tiny->Draw(tiny->GetClientRect());
+    // Huge sizes: the window is clamped, and no buffer of gigabytes is asked
+    // for; the dial draws straight into its window.
+    const unsigned long errors = drem::gui::ZXConnection::ErrorCount();
+    auto* huge = new ZDial<int>(&globals, host, globals.TakeChildId(), "huge", 48, 0, 0, 40000, 50000, false, true, 0,
+                                1, 0, 9, 0);
+    host->Add(huge);
+    EXPECT_EQ(huge->GetClientRect().Width(), 32767);
+    huge->Draw(huge->GetClientRect());
+    XSync(dps, False);
+    EXPECT_EQ(drem::gui::ZXConnection::ErrorCount(), errors);
 }
 
 // The dial holds the pointer while a button is down: it keeps stepping when

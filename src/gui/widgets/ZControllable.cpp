@@ -94,8 +94,13 @@ void ZControllable<int, false>::SetBitmaps(context::ZDrawBitmap* background, con
 void ZControllable<int, false>::SetDoubleBuffer() {
     DeleteBuffer();
     context::ZDrawDevice* parentDevice = drawing ? drawing->GetDevice() : nullptr;
-    buffer = new context::ZDrawBitmap(nullptr, bufferWidth, bufferHeight, false);
-    deviceBuffer = new context::ZDrawMemoryDevice(parentDevice, buffer);
+    // A window may be up to 32767 pixels a side; a buffer that large would
+    // ask the server for gigabytes. Such a control draws straight into its
+    // window instead.
+    if (static_cast<long long>(bufferWidth) * bufferHeight <= kMostBufferPixels) {
+        buffer = new context::ZDrawBitmap(nullptr, bufferWidth, bufferHeight, false);
+        deviceBuffer = new context::ZDrawMemoryDevice(parentDevice, buffer);
+    }
     if (type & kFaces) {
         delete deviceHandle;
         delete faceHandle;

@@ -29,6 +29,10 @@ public:
         kValueZone = 0x10,   // a value zone was set
     };
 
+    // The largest double buffer made (width × height); larger controls draw
+    // directly into their window.
+    static constexpr long long kMostBufferPixels = 4096LL * 4096;
+
     ZControllable(ZGlobals* globals, ZControl* parent, unsigned id, const char* name, int style, int x, int y,
                   int width, int height, int parentWindow, bool flag);
     ~ZControllable() override;

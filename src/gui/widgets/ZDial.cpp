@@ -84,10 +84,13 @@ const char* ZDial<int>::ValueText() {
 }
 
 void ZDial<int>::Draw(const Rectangle&) {
-    if (!deviceBuffer || !drawing) return;
+    if (!drawing) return;
     const Rectangle cr(0, 0, clientRect.Width(), clientRect.Height());
     context::ZDrawDevice* saved = drawing->GetDevice();
-    drawing->SetDevice(deviceBuffer);
+    // Without a buffer (a control too large for one) the same drawing goes
+    // straight to the window.
+    const bool buffered = deviceBuffer && buffer && buffer->GetPixmap();
+    if (buffered) drawing->SetDevice(deviceBuffer);
     if ((type & kFaces) && faceBackground && faceBackground->GetPixmap()) {
         drawing->DrawMemory(deviceBackground, Point(0, 0), cr);
     } else if (type & kLabelFace) {
@@ -102,6 +105,7 @@ void ZDial<int>::Draw(const Rectangle&) {
     DrawHandle();
     DrawValue();
     DrawOutlines(cr);
+    if (!buffered) return;
     drawing->SetDevice(saved);
     drawing->DrawMemory(deviceBuffer, Point(0, 0), cr);
 }

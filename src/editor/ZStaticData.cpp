@@ -105,9 +105,11 @@ Display* GuiLoad(Display* host) {
 }
 
 void GuiUnload() {
+    // Before our lock: the pump's descriptor is removed under the toolkit
+    // lock, and a thread holding that one may be loading.
+    drem::gui::ZEventPump::Disconnect();
     std::lock_guard<std::mutex> hold(guiLoadLock);
     statdata.Release();
-    drem::gui::ZEventPump::Disconnect();
     drem::gui::ZXConnection::Close();
     // Ours is taken out when it is still the current handler; when a host
     // installed its own after ours it may chain to ours, which stays

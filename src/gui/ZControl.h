@@ -2,12 +2,15 @@
 // The base of every GUI element: a node of the control tree that owns one X
 // window on our own connection (dps).
 //
-// Threads: controls live on the toolkit's GUI thread. Their X work (create,
-// show, draw, events) runs there, or on a thread that holds the toolkit lock
-// (ZGuiThread::ToolkitLock(), e.g. the host's thread opening the editor).
-// From any other thread the repaint requests, Show and Hide are posted to the
-// GUI thread and carried out on its next pass. Delete a control on the GUI
-// thread or with the toolkit lock held.
+// Threads: events, paints and idle work run on the toolkit's GUI thread
+// (ZEventPump), under the toolkit lock. Another thread may work on controls
+// only while it holds that lock (ZToolkitHold; the host's thread opening or
+// closing the editor does): Create, Show, Hide, the repaint requests,
+// Destroy and the destructors take it themselves, so a call from another
+// thread waits at most for the pass in progress. Delete a derived control
+// on the GUI thread or inside a ZToolkitHold, so that no event reaches it
+// while its derived part is going. Threads that must never wait (the audio
+// thread, the countdown) post instead (Post, ZGuiThread::Post).
 //
 // Every virtual operation has a default that a derived class may override;
 // the defaults are those of a plain control (ZWindow overrides some).
@@ -294,6 +297,7 @@ public:
     // ---- accessors ----
     Window GetWindow() const { return window; }
     Window GetParentWindow() const { return parentWindow; }
+    Window GetPreviousFocus() const { return previousFocus; }
     ZGlobals* GetGlobals() const { return globals; }
     ZControl* GetParent() const { return parent; }
     unsigned GetId() const { return id; }

@@ -84,6 +84,8 @@ void ZEventPump::Connect() {
     if (!display) return;
     const int fd = ConnectionNumber(display);
     const unsigned generation = ZXConnection::Generation();
+    // The toolkit lock first, always: removing a descriptor takes it.
+    std::lock_guard<ZGuiThread::Lock> hold(ZGuiThread::Instance().ToolkitLock());
     std::lock_guard<std::mutex> guard(connectLock);
     if (registeredFd == fd && registeredGeneration == generation) return;
     if (registeredFd >= 0) ZGuiThread::Instance().RemoveDescriptor(registeredFd);
@@ -92,6 +94,7 @@ void ZEventPump::Connect() {
 }
 
 void ZEventPump::Disconnect() {
+    std::lock_guard<ZGuiThread::Lock> hold(ZGuiThread::Instance().ToolkitLock());
     std::lock_guard<std::mutex> guard(connectLock);
     if (registeredFd >= 0) ZGuiThread::Instance().RemoveDescriptor(registeredFd);
     registeredFd = -1;

@@ -319,6 +319,71 @@ TEST_F(ZControlWindowTest, CleanUpRunsOnceAndDestroyKeepsTheObject) {
     EXPECT_FALSE(top.Visible());
 }
 
+TEST_F(ZControlWindowTest, CleanRessourcesOfADialogTakesItsChildrenAndWindowDown) {
+    auto* dialog = new ZWindow(&globals, nullptr, 1, "dialog", 0x100, 0, 0, 50, 50, 0, false);
+    std::vector<Window> made{dialog->GetWindow()};
+    for (unsigned i = 0; i < 3; ++i) {
+        auto* c = new ZControl(&globals, dialog, 2 + i, "c", 0, 0, 0, 5, 5, 0, false);
+        dialog->Add(c);
+        made.push_back(c->GetWindow());
+    }
+    dialog->Show();
+    dialog->CleanRessources();
+    EXPECT_EQ(dialog->GetWindow(), 0u);
+    EXPECT_TRUE(dialog->Children().empty());
+    for (Window w : made) EXPECT_FALSE(Exists(w));
+    EXPECT_FALSE(drem::gui::ZEventPump::Running());
+    ZToolkitHold hold;
+    delete dialog;
+}
+
+TEST_F(ZControlWindowTest, FocusIsTakenAndGivenBack) {
+    Window before = client.MakeWindow(300, 300, 20, 20);
+    XSetInputFocus(client.display, before, RevertToNone, CurrentTime);
+    XSync(client.display, False);
+    ZWindow top(&globals, nullptr, 1, "top", 0x100, 0, 0, 40, 40, 0, false);
+    top.Focus(true);  // hidden: nothing
+    EXPECT_EQ(top.GetPreviousFocus(), 0u);
+    top.Show();
+    XSync(dps, False);
+    top.Focus(true);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(client.display, &focus, &revert);
+    EXPECT_EQ(focus, top.GetWindow());
+    EXPECT_EQ(top.GetPreviousFocus(), before);
+    top.Focus(true);  // already focused: the previous window stays recorded
+    EXPECT_EQ(top.GetPreviousFocus(), before);
+    top.Focus(false);
+    XGetInputFocus(client.display, &focus, &revert);
+    EXPECT_EQ(focus, before);
+    // Focus(false) while another window has the focus changes nothing.
+    top.Focus(false);
+    XGetInputFocus(client.display, &focus, &revert);
+    EXPECT_EQ(focus, before);
+}
+
+TEST_F(ZControlWindowTest, WindowMinimizeAsksTheWindowManager) {
+    // This client plays the window manager.
+    XInternAtom(client.display, "WM_CHANGE_STATE", False);
+    XSelectInput(client.display, DefaultRootWindow(client.display), SubstructureRedirectMask);
+    XSync(client.display, False);
+    ZWindow top(&globals, nullptr, 1, "top", 0x100, 0, 0, 40, 40, 0, false);
+    for (bool normal : {false, true}) {
+        top.WindowMinimize(normal);
+        XEvent e{};
+        ASSERT_TRUE(Eventually([&] {
+            return XCheckTypedEvent(client.display, ClientMessage, &e) == True;
+        }));
+        EXPECT_EQ(e.xclient.window, top.GetWindow());
+        EXPECT_EQ(e.xclient.data.l[0], normal ? 1 : 3);
+    }
+    top.WindowMaximize(false);
+    EXPECT_NE(top.GetState() & ZControl::kStateNotMaximized, 0u);
+    top.WindowMaximize(true);
+    EXPECT_EQ(top.GetState() & ZControl::kStateNotMaximized, 0u);
+}
+
 // A host's window (another client) holds our tree; the host destroys it
 // before it closes the editor. Our windows went with it on the server; our
 // teardown afterwards raises BadWindow errors, which must end nothing.

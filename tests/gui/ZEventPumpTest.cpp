@@ -195,6 +195,16 @@ TEST_F(ZEventPumpTest, EventProcIgnoresForeignWindowsAndDisplays) {
     e.xany.display = dps;
     EXPECT_EQ(ZControl::eventProc(&e), 0);
     EXPECT_EQ(ZControl::eventProc(nullptr), 0);
+    // A keyboard mapping change of our connection refreshes Xlib's table.
+    XEvent mapping{};
+    mapping.xmapping.type = MappingNotify;
+    mapping.xmapping.display = dps;
+    mapping.xmapping.request = MappingKeyboard;
+    mapping.xmapping.first_keycode = 8;
+    mapping.xmapping.count = 1;
+    EXPECT_EQ(OnGui([&] { EXPECT_EQ(ZControl::eventProc(&mapping), 1); }), true);
+    mapping.xmapping.request = MappingPointer;
+    EXPECT_EQ(ZControl::eventProc(&mapping), 0);
     Settle(client.display);
     std::lock_guard<std::mutex> guard(top.lock);
     EXPECT_TRUE(top.keys.empty());

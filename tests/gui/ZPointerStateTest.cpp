@@ -18,6 +18,13 @@ using namespace pumptest;
 
 namespace {
 
+// The capture holder, read on the GUI thread that changes it.
+drem::gui::ZControl* Holder() {
+    drem::gui::ZControl* holder = nullptr;
+    OnGui([&] { holder = capture; });
+    return holder;
+}
+
 enum Op { kIn, kIn2, kOut, kOther, kPress, kRelease, kClick, kSlowClick, kKeyDown, kKeyUp, kPause };
 
 struct Step {
@@ -133,7 +140,7 @@ TEST_F(ZPointerStateTest, InputSequencesReportTheirFlags) {
         if (row.flagAtLast >= 0 && !reports.empty()) {
             EXPECT_TRUE(reports.back().flags[row.flagAtLast]);
         }
-        EXPECT_EQ(capture, nullptr);
+        EXPECT_EQ(Holder(), nullptr);
         // Back to the start: buttons and keys up, pointer outside.
         for (unsigned b : {1u, 2u, 3u, 4u, 5u}) client.Button(b, false);
         for (KeySym k : {XK_Shift_L, XK_Control_L, XK_Alt_L}) client.Key(k, false);
@@ -207,7 +214,7 @@ TEST_F(ZPointerStateTest, DoubleClicks) {
 // sees nothing, the release frees the capture and reads as outside.
 TEST_F(ZPointerStateTest, CaptureKeepsTrackingOutsideAndReleases) {
     Run(captor, {{kIn}, {kPress, 1}});
-    EXPECT_EQ(capture, captor);
+    EXPECT_EQ(Holder(), captor);
     EXPECT_TRUE(captor->Flag(ZInput::kCaptured));
     captor->Clear();
     other->Clear();
@@ -219,7 +226,7 @@ TEST_F(ZPointerStateTest, CaptureKeepsTrackingOutsideAndReleases) {
     }
     Run(captor, {{kRelease, 1}});
     EXPECT_EQ(Str(captor->Indices()), "6,17");
-    EXPECT_EQ(capture, nullptr);
+    EXPECT_EQ(Holder(), nullptr);
     EXPECT_FALSE(captor->Flag(ZInput::kInside));
     EXPECT_TRUE(captor->Flag(ZInput::kLeft)) << "released outside";
     // The server's grab is gone: another client can grab the pointer.
@@ -236,12 +243,12 @@ TEST_F(ZPointerStateTest, FocusLossReleasesTheCapture) {
     }
     Settle(client.display);
     Run(captor, {{kIn}, {kPress, 1}});
-    ASSERT_EQ(capture, captor);
+    ASSERT_EQ(Holder(), captor);
     captor->Clear();
     Window elsewhere = client.MakeWindow(600, 600, 20, 20);
     XSetInputFocus(client.display, elsewhere, RevertToNone, CurrentTime);
     Settle(client.display);
-    EXPECT_EQ(capture, nullptr);
+    EXPECT_EQ(Holder(), nullptr);
     EXPECT_EQ(Str(captor->Indices()), "17");
     EXPECT_FALSE(captor->Flag(ZInput::kCaptured));
     EXPECT_EQ(XGrabPointer(client.display, DefaultRootWindow(client.display), False, ButtonPressMask, GrabModeAsync,

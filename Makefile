@@ -4,13 +4,15 @@
 #   make run      build, install the plug-in into ~/.vst and show what a host sees of it
 #   make bench    the audio-path benchmark (x86_64)
 #   make testcard PNG images of what the drawing layer draws
+#   make gallery  a PNG of the widget gallery with a tooltip open
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The countdown, thread and event-pump tests are the ones with threads of their own.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState
+# The countdown, thread and event-pump tests are the ones with threads of their
+# own; the widget tests drive widgets while the GUI thread delivers their input.
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery
 
-.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard clean
+.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery idle-cpu clean
 
 all: x86_64 i386
 
@@ -66,6 +68,14 @@ bench: x86_64
 testcard: x86_64
 	bash tools/with-xvfb.sh build/x86_64/vornix-testcard build/testcard
 	@echo "Wrote build/testcard/testcard.png and build/testcard/digits.png"
+
+# The widget gallery with a tooltip open, as a PNG.
+gallery: x86_64
+	bash tools/with-xvfb.sh bash tools/gallery-snapshot.sh build/x86_64/vornix-gallery build/gallery
+
+# CPU of the GUI thread with the gallery open and idle (20 s).
+idle-cpu: x86_64
+	bash tools/with-xvfb.sh bash tools/measure-idle-cpu.sh build/x86_64/vornix-gallery 20
 
 clean:
 	rm -rf build

@@ -530,7 +530,13 @@ bool InstallSignals() {
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+    // Output piped into a program that quits early (`| head`) must not end
+    // us before the plug-in is closed.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0 &&
+           sigaction(SIGPIPE, &ignore, nullptr) == 0;
 }
 
 // Xlib's default handler ends the process at the first protocol error,
@@ -604,8 +610,8 @@ Window CreateTopLevel(Display* display, const Atoms& atoms, const std::string& t
     return window;
 }
 
-// Waits at most `timeout` for an event; answers true when the wake pipe
-// (a signal) or the X connection has something.
+// Waits at most `timeoutMs` for a signal (the wake pipe) or for the X
+// connection to become readable, and empties the pipe.
 void WaitForWork(Display* display, int timeoutMs) {
     pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
     const int n = poll(fds, display ? 2 : 1, timeoutMs);
@@ -756,7 +762,7 @@ int Run(int argc, char** argv) {
                 }
                 timeout = std::min(timeout, static_cast<int>(std::ceil(left * 1000.0)));
             }
-            if (display) {
+            if (editorOpen) {
                 const auto untilIdle = std::chrono::duration_cast<std::chrono::milliseconds>(nextIdle - now).count();
                 timeout = std::max(0, std::min<int>(timeout, static_cast<int>(untilIdle)));
             }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -211,6 +212,9 @@ const EndingCase kEndings[] = {
     {"SIGTERM", "host", Ending::kTerminate},
     {"SIGINT", "0", Ending::kInterrupt},
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 class StandaloneHostEditor : public ::testing::TestWithParam<EndingCase> {};
 

@@ -1,7 +1,8 @@
 # Vornix: both plug-ins (x86_64 and i386) and their tests.
 #   make          install missing packages, build build/x86_64/vornix.so and build/i386/vornix.so
 #   make test     build both and run every test of both, then the sanitizer runs
-#   make run      build, install the plug-in into ~/.vst and show what a host sees of it
+#   make run      build, install the plug-in into ~/.vst and open it in tools/vornix-host
+#                 (without an X display: show what a host sees of it)
 #   make bench    the audio-path benchmark (x86_64)
 #   make testcard PNG images of what the drawing layer draws
 #   make gallery  a PNG of the widget gallery with a tooltip open
@@ -55,11 +56,20 @@ test-tsan: tsan
 
 test: test-x86_64 test-i386 test-asan test-tsan
 
+# With an X display, the plug-in's editor opens in a window of its own on the
+# desktop (tools/vornix-host); close the window or press Ctrl-C to quit.
+# Without one, what a host sees of it is printed.
 run: all
 	mkdir -p $(HOME)/.vst
 	cp build/x86_64/vornix.so $(HOME)/.vst/vornix.so
 	@echo "Installed $(HOME)/.vst/vornix.so"
-	bash tools/with-xvfb.sh build/x86_64/vornix-inspect $(HOME)/.vst/vornix.so
+	@if [ -n "$${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then \
+	  echo "build/x86_64/vornix-host $(HOME)/.vst/vornix.so"; \
+	  build/x86_64/vornix-host $(HOME)/.vst/vornix.so; \
+	else \
+	  echo "No X display: showing what a host sees of the plug-in."; \
+	  bash tools/with-xvfb.sh build/x86_64/vornix-inspect $(HOME)/.vst/vornix.so; \
+	fi
 
 bench: x86_64
 	build/x86_64/vornix_bench

@@ -271,8 +271,52 @@ struct VstKeyCode {
     unsigned char modifier;
 };
 
+// Where the host's transport stands, answered to audioMasterGetTime. Only
+// the fields whose bit is set in `flags` are valid (the first two always are).
+struct VstTimeInfo {
+    double samplePos;
+    double sampleRate;
+    double nanoSeconds;
+    double ppqPos;
+    double tempo;
+    double barStartPos;
+    double cycleStartPos;
+    double cycleEndPos;
+    VstInt32 timeSigNumerator;
+    VstInt32 timeSigDenominator;
+    VstInt32 smpteOffset;
+    VstInt32 smpteFrameRate;
+    VstInt32 samplesToNextClock;
+    VstInt32 flags;
+};
+
+enum VstTimeInfoFlags : VstInt32 {
+    kVstTransportChanged = 1,
+    kVstTransportPlaying = 1 << 1,
+    kVstTransportCycleActive = 1 << 2,
+    kVstTransportRecording = 1 << 3,
+    kVstAutomationWriting = 1 << 6,
+    kVstAutomationReading = 1 << 7,
+    kVstNanosValid = 1 << 8,
+    kVstPpqPosValid = 1 << 9,
+    kVstTempoValid = 1 << 10,
+    kVstBarsValid = 1 << 11,
+    kVstCyclePosValid = 1 << 12,
+    kVstTimeSigValid = 1 << 13,
+    kVstSmpteValid = 1 << 14,
+    kVstClockValid = 1 << 15,
+};
+
+// What audioMasterGetCurrentProcessLevel answers.
+enum VstProcessLevels : VstInt32 {
+    kVstProcessLevelUnknown = 0,
+    kVstProcessLevelUser,
+    kVstProcessLevelRealtime,
+    kVstProcessLevelPrefetch,
+    kVstProcessLevelOffline,
+};
+
 struct VstSpeakerArrangement;
-struct VstTimeInfo;
 struct VstVariableIo;
 struct VstParameterProperties;
 struct MidiProgramName;
@@ -287,5 +331,6 @@ enum VstOfflineOption : VstInt32 { kVstOfflineAudio = 0, kVstOfflinePeaks, kVstO
 static_assert(sizeof(VstEvent) == 32, "event records are 32 bytes");
 static_assert(sizeof(VstMidiEvent) == 32, "MIDI event records are 32 bytes");
 static_assert(sizeof(ERect) == 8, "ERect is four 16-bit values");
+static_assert(sizeof(VstTimeInfo) == 88, "eight doubles and six 32-bit fields, no padding on either word size");
 static_assert(offsetof(AEffect, dispatcher) == sizeof(void*), "dispatcher follows magic, pointer-aligned");
 static_assert(sizeof(AEffect) == (sizeof(void*) == 8 ? 192 : 144), "AEffect size on this word size");

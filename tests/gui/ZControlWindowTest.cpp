@@ -70,6 +70,9 @@ protected:
         return XGetWindowAttributes(client.display, w, &a) && a.map_state != IsUnmapped;
     }
     bool Exists(Window w) {
+        // Our destroy request is only flushed: let the server take it before
+        // the other client asks.
+        XSync(dps, False);
         XSync(client.display, False);
         Window root = 0, up = 0;
         Window* kids = nullptr;

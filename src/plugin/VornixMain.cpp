@@ -33,7 +33,7 @@ struct LibraryLifetime {
     }
     ~LibraryLifetime() {
         try {
-            ZPluginEditor::ReleaseProcessResources();
+            ZPluginEditor::ReleaseAtExit();
         } catch (...) {
         }
     }

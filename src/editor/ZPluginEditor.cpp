@@ -141,11 +141,7 @@ void ZPluginEditor::AdoptHostDisplay(void* display) {
 bool ZPluginEditor::DisplayAvailable() { return GuiLoad(dp.load()) != nullptr; }
 
 void ZPluginEditor::ReleaseProcessResources() {
-    if (ZInfoBox::Up()) return;
-    ReleaseAtExit();
-}
-
-void ZPluginEditor::ReleaseAtExit() {
+    // The message box goes too: it needs the GUI thread and the connection.
     ZInfoBox::Release();
     // No thread of ours may outlive what it uses: the GUI thread (which
     // draws with the caches and the connection) and every other thread of

@@ -39,10 +39,7 @@ public:
     // toolkit is stopped and finished, then the GUI tables and the X
     // connection go, and the host's display is forgotten. A later instance
     // builds them again on first use.
-    // Skipped while the message box is up (a failed load shows it as the
-    // instance goes); ReleaseAtExit takes everything down whatever is shown.
     static void ReleaseProcessResources();
-    static void ReleaseAtExit();
     // Tells the user about a failure without waiting.
     static void Info(const char* text, const char* title);
 

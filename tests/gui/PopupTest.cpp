@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,9 @@ struct OddName {
     std::string name;
     int size;
 };
+
+// Test names show the label, not the bytes.
+void PrintTo(const OddName& name, std::ostream* out) { *out << name.label; }
 
 class PopupBadInputTest : public PopupTest, public ::testing::WithParamInterface<OddName> {
 protected:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Vornix needs on Debian 12 / Ubuntu:
 # the X development libraries for both word sizes, multilib compilers,
-# GoogleTest/Benchmark sources, an X server for the GUI tests and its fonts.
+# GoogleTest/Benchmark sources, an X server for the GUI tests and its fonts,
+# and a window manager (openbox) for the popup's stacking test.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
@@ -14,6 +15,7 @@ pkgs=(
   libxfixes-dev:i386 libxtst-dev:i386
   libgtest-dev libbenchmark-dev valgrind
   xvfb xauth x11-utils x11-apps xfonts-base xfonts-75dpi xfonts-100dpi xdotool imagemagick
+  openbox
 )
 
 missing=()

@@ -89,6 +89,7 @@ int Latency(int runs) {
     if (!effect) return 1;
     Configure(effect, "Guests about to arrive !", 1, false);
     std::vector<double> delays;
+    int repeats = 0;
     for (int run = 0; run < runs; ++run) {
         XSync(d, False);
         while (XPending(d)) {
@@ -111,9 +112,20 @@ int Latency(int runs) {
         const bool seen = WaitMapNotify(d, &mapped, 5000);
         stop = true;
         watcher.join();
-        if (!seen || !expiry.load()) {
-            std::fprintf(stderr, "run %d: no popup\n", run + 1);
+        if (!seen) {
+            std::fprintf(stderr, "run %d: no popup (window viewable %d, running %d)\n", run + 1,
+                         FindMapped(d, kTitle) != 0, effect.GetParameter(8) > 0.5f);
             return 1;
+        }
+        if (!expiry.load()) {
+            // The watcher was not scheduled between the expiry and the map
+            // (a busy machine): the run tells nothing and is made again.
+            std::printf("run %2d  expiry not observed, again\n", run + 1);
+            effect.SetParameter(8, 0.0f);
+            WaitMapped(d, kTitle, 2000, false);
+            if (++repeats > runs) return 1;
+            --run;
+            continue;
         }
         const Clock::time_point expired{Clock::duration(expiry.load())};
         const double ms = std::chrono::duration<double, std::milli>(mapped - expired).count();

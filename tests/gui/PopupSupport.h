@@ -32,30 +32,25 @@ inline bool Viewable(Display* d, Window w) {
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-// The viewable child of the root (or, under a reparenting window manager,
-// the client inside a frame) titled `title`; 0 when none is.
-inline Window FindMapped(Display* d, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
+// A viewable window titled `title` among the root's descendants (a
+// reparenting window manager puts clients inside frames); 0 when none is.
+inline Window FindMappedBelow(Display* d, Window parent, const char* title, int depth) {
+    Window root = 0, up = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         if (!Viewable(d, children[i])) continue;
-        if (WindowTitle(d, children[i]) == title) {
+        if (WindowTitle(d, children[i]) == title)
             found = children[i];
-            break;
-        }
-        Window r2 = 0, p2 = 0, *inner = nullptr;
-        unsigned n2 = 0;
-        if (XQueryTree(d, children[i], &r2, &p2, &inner, &n2)) {
-            for (unsigned j = 0; j < n2; ++j)
-                if (Viewable(d, inner[j]) && WindowTitle(d, inner[j]) == title) found = inner[j];
-            if (inner) XFree(inner);
-        }
+        else if (depth > 0)
+            found = FindMappedBelow(d, children[i], title, depth - 1);
     }
     if (children) XFree(children);
     return found;
 }
+
+inline Window FindMapped(Display* d, const char* title) { return FindMappedBelow(d, DefaultRootWindow(d), title, 3); }
 
 // Polls until a window titled `title` is viewable (or not, with `mapped`
 // false); answers it (or 1 for "gone"), 0 on timeout.

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -370,11 +371,19 @@ TEST_F(PopupTest, MessageBoxWithoutEditorClosesWithItsButton) {
 // window of another client, and the focus stays with that window.
 TEST_F(PopupTest, AboveFullScreenWindowUnderOpenbox) {
     if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    // Only async-signal-safe calls between fork and exec: the test process
+    // has threads (one may hold the allocator's lock at the fork).
+    const std::string displayVariable = "DISPLAY=" + server.name;
+    char* const wmArgv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    char* const wmEnv[] = {const_cast<char*>(displayVariable.c_str()), const_cast<char*>("HOME=/tmp"), nullptr};
     const pid_t wm = fork();
     if (wm == 0) {
-        setenv("DISPLAY", server.name.c_str(), 1);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execve("/usr/bin/openbox", wmArgv, wmEnv);
         _exit(127);
     }
     ASSERT_GT(wm, 0);
@@ -395,6 +404,10 @@ TEST_F(PopupTest, AboveFullScreenWindowUnderOpenbox) {
     // The other client's full-screen window, focused.
     Display* other = XOpenDisplay(server.name.c_str());
     ASSERT_NE(other, nullptr);
+    struct CloseOther {
+        Display* display;
+        ~CloseOther() { XCloseDisplay(display); }
+    } closeOther{other};
     const Window full = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 400, 300, 0, 0, 0x336699);
     XStoreName(other, full, "host");
     Atom fullscreen = XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False);
@@ -402,7 +415,10 @@ TEST_F(PopupTest, AboveFullScreenWindowUnderOpenbox) {
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
     XMapWindow(other, full);
     XSync(other, False);
-    ASSERT_NE(WaitMapped(d, "host", 5000), 0u);
+    for (int i = 0; i < 1000 && !Viewable(d, full); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int wmStatus = 0;
+    ASSERT_TRUE(Viewable(d, full)) << "the window manager did not map the window (openbox "
+                                   << (waitpid(wm, &wmStatus, WNOHANG) == wm ? "ended" : "runs") << ")";
     for (int i = 0; i < 100 && RootGeometry(d, full).width != kScreenWidth; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(RootGeometry(d, full).width, kScreenWidth) << "not full screen";
@@ -451,5 +467,4 @@ TEST_F(PopupTest, AboveFullScreenWindowUnderOpenbox) {
     XGetInputFocus(d, &focus, &revert);
     EXPECT_EQ(focus, full);
     XDestroyWindow(other, full);
-    XCloseDisplay(other);
 }

@@ -415,10 +415,18 @@ TEST_F(PopupTest, AboveFullScreenWindowUnderOpenbox) {
                     reinterpret_cast<unsigned char*>(&fullscreen), 1);
     XMapWindow(other, full);
     XSync(other, False);
-    for (int i = 0; i < 1000 && !Viewable(d, full); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    int wmStatus = 0;
-    ASSERT_TRUE(Viewable(d, full)) << "the window manager did not map the window (openbox "
-                                   << (waitpid(wm, &wmStatus, WNOHANG) == wm ? "ended" : "runs") << ")";
+    // openbox announces itself before its start-up is over, and a map
+    // request that arrives meanwhile may be left unanswered: the client asks
+    // again (unmap and map) until it is managed.
+    for (int i = 0; i < 3000 && !Viewable(d, full); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (i % 100 == 99 && !Viewable(d, full)) {
+            XUnmapWindow(other, full);
+            XMapWindow(other, full);
+            XSync(other, False);
+        }
+    }
+    ASSERT_TRUE(Viewable(d, full)) << "openbox did not manage another client's window";
     for (int i = 0; i < 100 && RootGeometry(d, full).width != kScreenWidth; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(RootGeometry(d, full).width, kScreenWidth) << "not full screen";

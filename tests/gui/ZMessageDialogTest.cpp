@@ -89,6 +89,9 @@ TEST_F(ZMessageDialogTest, LayoutFollowsTheTexts) {
             dialog->SetMessage(c.message, c.title);
         }
         ASSERT_GE(c.textWidth, TitleWidth(c.title ? c.title : ""));
+        // The server's ConfigureNotify of the previous case, read late,
+        // writes its size back into the control: let every one arrive.
+        Settle();
         const Sizes s = Of(dialog);
         EXPECT_EQ(s.width, c.textWidth + 64);
         EXPECT_EQ(s.height, c.messageHeight + 128);

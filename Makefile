@@ -6,14 +6,16 @@
 #   make bench    the audio-path benchmark (x86_64)
 #   make testcard PNG images of what the drawing layer draws
 #   make gallery  a PNG of the widget gallery with a tooltip open
+#   make popup-golden, make popup-latency   the popup's golden image; its delay
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown, thread and event-pump tests are the ones with threads of their
-# own; the widget tests drive widgets while the GUI thread delivers their input.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery
+# own; the widget tests drive widgets while the GUI thread delivers their input;
+# the popup tests post from the countdown to the GUI thread.
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog
 
-.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery idle-cpu clean
+.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery idle-cpu popup-golden popup-latency clean
 
 all: x86_64 i386
 
@@ -86,6 +88,15 @@ gallery: x86_64
 # CPU of the GUI thread with the gallery open and idle (20 s).
 idle-cpu: x86_64
 	bash tools/with-xvfb.sh bash tools/measure-idle-cpu.sh build/x86_64/vornix-gallery 20
+
+# The popup's golden image (tests/gui/golden/popup-size1.png), written again
+# from the built plug-in; commit it when the popup's look changes on purpose.
+popup-golden: x86_64
+	bash tools/with-xvfb.sh build/x86_64/vornix-popup snapshot tests/gui/golden/popup-size1.png
+
+# The delay from a popup reminder's expiry to its window mapped, 20 runs.
+popup-latency: x86_64
+	bash tools/with-xvfb.sh build/x86_64/vornix-popup latency 20
 
 clean:
 	rm -rf build

@@ -3,8 +3,11 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <new>
 
+#include "editor/ZDialogPopup.h"
 #include "editor/ZGlobals.h"
+#include "editor/ZInfoBox.h"
 #include "editor/ZStaticData.h"
 #include "gui/ZInfo.h"
 #include "gui/ZXConnection.h"
@@ -33,11 +36,16 @@ ZPluginEditor::ZPluginEditor(AudioEffect* effect_, ZGlobals* globals_, int& stat
     XInitThreads();
     for (auto& flag : parameterUpdateFlags) flag = 0;
     GetHostApp(status);
+    popup = new (std::nothrow) ZDialogPopup();
 }
 
 ZPluginEditor::~ZPluginEditor() {
     if (editorOpen) close();
+    delete popup;
+    popup = nullptr;
 }
+
+ZIMessagePopup* ZPluginEditor::Popup() const { return popup; }
 
 void ZPluginEditor::GetHostApp(int& status) {
     hostApp = 0;
@@ -133,6 +141,8 @@ void ZPluginEditor::AdoptHostDisplay(void* display) {
 bool ZPluginEditor::DisplayAvailable() { return GuiLoad(dp.load()) != nullptr; }
 
 void ZPluginEditor::ReleaseProcessResources() {
+    // The message box goes too: it needs the GUI thread and the connection.
+    ZInfoBox::Release();
     // No thread of ours may outlive what it uses: the GUI thread (which
     // draws with the caches and the connection) and every other thread of
     // the threading layer are stopped and finished before they go.
@@ -140,4 +150,7 @@ void ZPluginEditor::ReleaseProcessResources() {
     GuiUnload();
     drem::gui::ZXConnection::ForgetHostDisplay();
 }
-void ZPluginEditor::Info(const char* text, const char* title) { drem::gui::ZInfo(text, title); }
+void ZPluginEditor::Info(const char* text, const char* title) {
+    drem::gui::ZInfo(text, title);
+    ZInfoBox::Show(text, title);
+}

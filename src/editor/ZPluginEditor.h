@@ -10,6 +10,8 @@ class ZGlobals;
 class ZPlugin;
 class ZPluginPanel;
 class ZMessageDialog;
+class ZDialogPopup;
+class ZIMessagePopup;
 namespace drem::gui {
 class ZControl;
 class ZCursor;
@@ -55,6 +57,9 @@ public:
     bool EditorOpen() const { return editorOpen; }
     unsigned long HostWindow() const { return hostWindow; }
     ZMessageDialog* MessageDialog() const { return messageDialog; }
+    // The countdown's popup of this instance: created with the editor,
+    // whether or not it is ever opened; its dialog is made on demand.
+    ZIMessagePopup* Popup() const;
     bool UpdatePending() const { return updateFlag != 0; }
     bool IndexedUpdatePending() const { return indexedUpdatePending != 0; }
     bool ParameterUpdatePending(int index) const {
@@ -76,5 +81,6 @@ private:
     drem::gui::ZControl* holderWindow = nullptr;
     ZMessageDialog* messageDialog = nullptr;
     unsigned long holderWindowId = 0;
+    ZDialogPopup* popup = nullptr;
     std::atomic<unsigned char> parameterUpdateFlags[256] = {};
 };

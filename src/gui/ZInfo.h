@@ -2,9 +2,10 @@
 
 namespace drem::gui {
 
-// Tells the user about a failure without waiting for them: the text goes to
-// standard error (so headless scanners log why a load was refused) and, where
-// a desktop is available, into a message box that stays up until closed.
+// The line on standard error of a failure message ("<title>: <text>"), so
+// that headless scanners log why a load was refused. The message box that
+// shows the same text on the desktop is the editor's (ZInfoBox, through
+// ZPluginEditor::Info), built on the message dialog.
 void ZInfo(const char* text, const char* title);
 
 }  // namespace drem::gui

@@ -1,5 +1,7 @@
 #include "plugin/VSTPlugin.h"
 
+#include "editor/ZPluginEditor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,6 +79,9 @@ void CopyName(char* out, const char* name) {
 
 VSTPlugin::VSTPlugin(audioMasterCallback audioMaster_, int& error) : ZPlugin(audioMaster_, error) {
     curProgram = 0;
+    // The popup the editor keeps for this instance (it outlives the
+    // countdown: the editor goes with the base class).
+    if (Editor()) countdown.SetPopup(Editor()->Popup());
 }
 
 // The countdown's worker is stopped and joined before anything it uses goes

@@ -46,7 +46,7 @@ constexpr int kSystemNotSupported = 2;
 constexpr int kHostNotSupported = 3;
 constexpr int kRefuseSilently = 4;
 
-void ShowFailure(int error, VSTPlugin* plugin) {
+drem::data::datastring<32, char> FailureMessage(int error, VSTPlugin* plugin) {
     drem::data::datastring<32, char> message("Failed to load plugin\n(Reason: ");
     if (error == kSystemNotSupported) {
         message.Append("System not supported\nPlease check the requirements)");
@@ -59,7 +59,7 @@ void ShowFailure(int error, VSTPlugin* plugin) {
         message.Append(ZPlugin::kSupportAddress);
         message.Append(")");
     }
-    ZPluginEditor::Info(message.c_str(), "Vornix");
+    return message;
 }
 
 AEffect* CreateEffect(audioMasterCallback audioMaster) {
@@ -75,8 +75,12 @@ AEffect* CreateEffect(audioMasterCallback audioMaster) {
         if (plugin && error == kLoaded) return plugin->getAeffect();
         if (!plugin && error == kLoaded) error = 1;  // out of memory: an internal error
     }
-    if (error != kRefuseSilently) ShowFailure(error, plugin);
+    const auto message = FailureMessage(error, plugin);
+    // The instance goes first: the last instance takes the GUI down with
+    // it, and the message box must outlive it (it stays until the user
+    // closes it, or the process ends).
     delete plugin;
+    if (error != kRefuseSilently) ZPluginEditor::Info(message.c_str(), "Vornix");
     return nullptr;
 }
 

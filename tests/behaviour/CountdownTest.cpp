@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -78,10 +79,22 @@ std::vector<unsigned char> Bytes(const Record& record) {
 
 // Independent expiries run side by side so the suite spends about two real
 // seconds on all of them. What the popup is asked to do is pinned down in
-// VSTPluginCountdownTest, through the popup interface; here the stand-in
-// popup (standard error, closed at once) is only kept quiet.
+// VSTPluginCountdownTest, through the popup interface, and the real popup
+// in the GUI tests; here there is no X server for the plug-in, so a popup
+// reminder falls back to its line on standard error and counts as closed at
+// once.
 TEST_F(CountdownTest, ExpiryByFormatAndLoop) {
     StderrCapture errors;
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    struct Restore {
+        const std::string& value;
+        bool had;
+        ~Restore() {
+            if (had) setenv("DISPLAY", value.c_str(), 1);
+        }
+    } restore{savedDisplay, display != nullptr};
 
     // A: one second, control change, no loop.
     Instance& cc = Add();

@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown, thread and event-pump tests are the ones with threads of their
 # own; the widget tests drive widgets while the GUI thread delivers their input.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Editor
 
 .PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery idle-cpu clean
 

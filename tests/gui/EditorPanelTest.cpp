@@ -129,11 +129,11 @@ protected:
     }
 
     // A mapped host window where no window manager moves it.
-    Window HostWindow(int x, int y) {
+    Window HostWindow(int x, int y, unsigned width = kW, unsigned height = kH) {
         XSetWindowAttributes a{};
         a.override_redirect = True;
         a.background_pixel = BlackPixel(d, DefaultScreen(d));
-        const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, kW, kH, 0, CopyFromParent, InputOutput,
+        const Window w = XCreateWindow(d, DefaultRootWindow(d), x, y, width, height, 0, CopyFromParent, InputOutput,
                                        CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
         XMapRaised(d, w);
         XSync(d, False);
@@ -472,6 +472,63 @@ TEST_F(EditorPanelTest, OddOpenCloseOrders) {
     Click(third, 180, 90);
     EXPECT_TRUE(host.WaitUntil([&] { return e.GetParameter(8) > 0.5f; }, 2000));
     Click(third, 180, 90);
+}
+
+// The panel's size goes to the host: a host that sizes its window itself
+// ("sizeWindow" answered 1) only hears sizeWindow(360, 125); any other
+// gets its window resized by the plug-in as well.
+TEST_F(EditorPanelTest, SizeWindowOrResize) {
+    for (const VstIntPtr answer : {VstIntPtr{1}, VstIntPtr{0}, VstIntPtr{-1}}) {
+        SCOPED_TRACE(answer);
+        host.Script().canDo["sizeWindow"] = answer;
+        host.ClearCalls();
+        Effect& e = NewEffect(0);
+        const Window w = HostWindow(40, 40, 100, 50);
+        ASSERT_EQ(Open(e, w), 1);
+        const auto sized = host.CallsOf(audioMasterSizeWindow);
+        ASSERT_FALSE(sized.empty());
+        EXPECT_EQ(sized.back().index, 360);
+        EXPECT_EQ(sized.back().value, 125);
+        XWindowAttributes a{};
+        XSync(d, False);
+        ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
+        EXPECT_EQ(a.width, answer == 1 ? 100 : 360);
+        EXPECT_EQ(a.height, answer == 1 ? 50 : 125);
+        ERect* rect = nullptr;
+        e.Dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, 360);
+        EXPECT_EQ(rect->bottom - rect->top, 125);
+        e.Dispatch(effEditClose);
+    }
+}
+
+// The host closes the instance with its editor still open: the editor
+// closes first and takes its windows with it.
+TEST_F(EditorPanelTest, ClosingTheInstanceWithTheEditorOpen) {
+    auto topLevel = [&] {
+        XSync(d, False);
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+        if (children) XFree(children);
+        return static_cast<int>(count);
+    };
+    const Window w = HostWindow(40, 40);
+    const int before = topLevel();
+    Effect& e = NewEffect(0);
+    ASSERT_EQ(Open(e, w), 1);
+    Settled(w);
+    Click(w, 180, 90);  // counting, with the panel refreshing every second
+    Sleep(300);
+    e.Close();
+    XSync(d, False);
+    Window root, parent, *children = nullptr;
+    unsigned count = 99;
+    ASSERT_TRUE(XQueryTree(d, w, &root, &parent, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(topLevel(), before);
 }
 
 // Cycles: one editor opened and closed 1000 times, 50 instances with their

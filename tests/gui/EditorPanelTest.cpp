@@ -474,6 +474,35 @@ TEST_F(EditorPanelTest, OddOpenCloseOrders) {
     Click(third, 180, 90);
 }
 
+// A click on the logo hides it and shows the version and copyright lines
+// under it; a click on the bare title area brings it back. The corner
+// square switches the tooltips (blue off, red on).
+TEST_F(EditorPanelTest, LogoAndTooltipSwitch) {
+    Effect& e = NewEffect(0);
+    const Window w = HostWindow(40, 40);
+    ASSERT_EQ(Open(e, w), 1);
+    Move(w, 200, 118);
+    const Image shown = Settled(w);
+    Click(w, 135, 27);  // the logo
+    Move(w, 200, 118);
+    Image hidden;
+    EXPECT_TRUE(WaitImage(w, [&](const Image& i) { return i.Differences(shown) > 0; }, 2000, &hidden));
+    // "Vornix 1.00" in white at (104, 11), under where the logo was.
+    EXPECT_GT(hidden.Count(104, 11, 160, 20, [](unsigned p) { return p == 0xffffff; }), 10);
+    EXPECT_EQ(shown.Count(104, 11, 160, 20, [](unsigned p) { return p == 0xffffff; }), 0);
+    Click(w, 135, 27);  // the bare title area
+    Move(w, 200, 118);
+    EXPECT_TRUE(WaitImage(w, [&](const Image& i) { return i == shown; }, 2000)) << "the logo is back";
+
+    EXPECT_EQ(shown.At(5, 5), 0x0000ffu) << "tooltips start off";
+    Click(w, 5, 5);
+    Move(w, 200, 118);
+    EXPECT_TRUE(WaitImage(w, [](const Image& i) { return i.At(5, 5) == 0xff0000; }, 2000)) << "switched on";
+    Click(w, 5, 5);
+    Move(w, 200, 118);
+    EXPECT_TRUE(WaitImage(w, [](const Image& i) { return i.At(5, 5) == 0x0000ff; }, 2000)) << "and off";
+}
+
 // The panel's size goes to the host: a host that sizes its window itself
 // ("sizeWindow" answered 1) only hears sizeWindow(360, 125); any other
 // gets its window resized by the plug-in as well.

@@ -197,6 +197,15 @@ void ZPluginEditor::CloseLocked() {
     cursor = nullptr;
 }
 
+void ZPluginEditor::DetachPlugin() {
+    try {
+        drem::gui::ZToolkitHold hold;
+        if (editorOpen) CloseLocked();
+        if (panel) panel->SetPlugin(nullptr);
+    } catch (...) {
+    }
+}
+
 void ZPluginEditor::idle() {
     if (!editorOpen) return;
     if (updateFlag.exchange(0)) {

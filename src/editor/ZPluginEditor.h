@@ -30,6 +30,11 @@ public:
     void updateAtIndex(long index) override;
     virtual void idleslow();
 
+    // Closes the editor when open and makes the panel forget the plug-in:
+    // nothing of the GUI thread calls into it afterwards. The plug-in calls
+    // it first thing in its destructor.
+    void DetachPlugin();
+
     // The panel's size: the plug-in's editor rectangle, the host's window
     // (unless the host sizes it on sizeWindow), the host told, the panel.
     void SetSize(int width, int height);

@@ -572,6 +572,19 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
         if (children) XFree(children);
         return static_cast<int>(count);
     };
+    {
+        // One instance first: what the process starts once for good (a
+        // sanitizer's own thread) is in the figures before.
+        Effect& warm = NewEffect(0);
+        const Window w = HostWindow(40, 40);
+        ASSERT_EQ(Open(warm, w), 1);
+        warm.Dispatch(effEditClose);
+        warm.Close();
+        effects.clear();
+        XDestroyWindow(d, w);
+        windows.clear();
+        Sleep(200);
+    }
     const int windowsBefore = topLevel();
     const int fdsBefore = CountEntries("/proc/self/fd");
     const int threadsBefore = CountEntries("/proc/self/task");

@@ -564,13 +564,29 @@ TEST_F(EditorPanelTest, ClosingTheInstanceWithTheEditorOpen) {
 // editors open at once. When the instances are gone no window of ours is
 // left on the server, and the descriptors and threads are those of before.
 TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
+    // Windows of the plug-in's connections only (other tests' clients may
+    // come and go on the same server meanwhile): a client's window ids
+    // share the bits above the server's resource mask (0x1fffff on Xvfb).
+    constexpr unsigned long kClientBits = ~0x1ffffful;
+    std::vector<unsigned long> ours;
+    auto learn = [&](Window host) {
+        XSync(d, False);
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(d, host, &root, &parent, &children, &count);
+        if (count > 0) ours.push_back(children[0] & kClientBits);
+        if (children) XFree(children);
+    };
     auto topLevel = [&] {
         XSync(d, False);
         Window root, parent, *children = nullptr;
         unsigned count = 0;
         XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+        int n = 0;
+        for (unsigned i = 0; i < count; ++i)
+            n += std::find(ours.begin(), ours.end(), children[i] & kClientBits) != ours.end();
         if (children) XFree(children);
-        return static_cast<int>(count);
+        return n;
     };
     {
         // One instance first: what the process starts once for good (a
@@ -585,7 +601,6 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
         windows.clear();
         Sleep(200);
     }
-    const int windowsBefore = topLevel();
     const int fdsBefore = CountEntries("/proc/self/fd");
     const int threadsBefore = CountEntries("/proc/self/task");
     {
@@ -594,6 +609,7 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
         long rss0 = 0;
         for (int i = 0; i < 1000; ++i) {
             ASSERT_EQ(Open(e, w, i % 2 == 0), 1);
+            if (i == 0) learn(w);
             e.Dispatch(effEditClose);
             if (i == 99) rss0 = ResidentKb();
         }
@@ -608,6 +624,8 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
             hostWindows.push_back(w);
             ASSERT_EQ(Open(e, w), 1);
         }
+        learn(hostWindows.back());
+        EXPECT_GE(topLevel(), 50) << "every instance has its windows (holder, tooltip)";
         Sleep(300);
         for (Effect& e : effects) {
             if (e) e.Dispatch(effEditClose);
@@ -619,7 +637,8 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
     windows.clear();
     // The GUI thread ends after its last pass; give it a moment.
     EXPECT_TRUE(host.WaitUntil([&] { return CountEntries("/proc/self/task") == threadsBefore; }, 3000));
-    EXPECT_EQ(topLevel(), windowsBefore);
+    ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(topLevel(), 0) << "no window of ours left";
     EXPECT_EQ(CountEntries("/proc/self/fd"), fdsBefore);
     EXPECT_EQ(CountEntries("/proc/self/task"), threadsBefore);
 }

@@ -115,6 +115,11 @@ protected:
         ASSERT_NE(d, nullptr) << "no X server: run under tools/with-xvfb.sh";
         library = std::make_unique<PluginLibrary>(PluginPath());
         ASSERT_TRUE(library->Loaded()) << library->Error();
+        // The pointer away from every window of the tests: a control under
+        // it draws its hover outline, and pictures are compared.
+        XTestFakeMotionEvent(d, -1, DisplayWidth(d, DefaultScreen(d)) - 2, DisplayHeight(d, DefaultScreen(d)) - 2,
+                             CurrentTime);
+        XSync(d, False);
     }
     void TearDown() override {
         for (Effect& e : effects) {

@@ -7,15 +7,16 @@
 #   make testcard PNG images of what the drawing layer draws
 #   make gallery  a PNG of the widget gallery with a tooltip open
 #   make popup-golden, make popup-latency   the popup's golden image; its delay
+#   make screens  PNGs of the plug-in's panel in build/screens/
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown, thread and event-pump tests are the ones with threads of their
 # own; the widget tests drive widgets while the GUI thread delivers their input;
 # the popup tests post from the countdown to the GUI thread.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog|Editor
 
-.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery idle-cpu popup-golden popup-latency clean
+.PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery screens idle-cpu editor-cpu popup-golden popup-latency clean
 
 all: x86_64 i386
 
@@ -84,6 +85,16 @@ testcard: x86_64
 # The widget gallery with a tooltip open, as a PNG.
 gallery: x86_64
 	bash tools/with-xvfb.sh bash tools/gallery-snapshot.sh build/x86_64/vornix-gallery build/gallery
+
+# The plug-in's panel in a test host window, in five states, as PNGs.
+screens: x86_64
+	bash tools/with-xvfb.sh bash tools/panel-screens.sh build/x86_64 build/screens
+	@echo "Wrote build/screens/panel-*.png"
+
+# CPU of the process with the plug-in's editor open, idle and counting (20 s each).
+editor-cpu: x86_64
+	bash tools/with-xvfb.sh build/x86_64/vornix-panel-shot --cpu 20
+	bash tools/with-xvfb.sh build/x86_64/vornix-panel-shot --run --cpu 20
 
 # CPU of the GUI thread with the gallery open and idle (20 s).
 idle-cpu: x86_64

@@ -32,6 +32,17 @@ public:
     void updateAtIndex(long index) override;
     virtual void idleslow();
 
+    // Closes the editor when open and makes the panel forget the plug-in:
+    // nothing of the GUI thread calls into it afterwards. The plug-in calls
+    // it first thing in its destructor.
+    void DetachPlugin();
+
+    // The panel's size: the plug-in's editor rectangle, the host's window
+    // (unless the host sizes it on sizeWindow), the host told, the panel.
+    void SetSize(int width, int height);
+    // The period of the idle refresh on the GUI thread.
+    static constexpr int kIdlePeriodMs = 22;
+
     static void idlestatic(void* editor);
 
     // The process-wide GUI state shared by all instances, taken down when
@@ -66,7 +77,15 @@ public:
         return index >= 0 && index < 256 && parameterUpdateFlags[index] != 0;
     }
 
+    ZPluginPanel* Panel() const { return panel; }
+    unsigned long HolderWindowId() const { return holderWindowId; }
+
 private:
+    // close() with the toolkit lock held.
+    void CloseLocked();
+    // The panel exists and its window is still on the server.
+    bool PanelAlive() const;
+
     void (*idleEntry)(void*) = nullptr;
     ZGlobals* globals;
     ZPluginPanel* panel = nullptr;

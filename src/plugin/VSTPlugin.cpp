@@ -86,7 +86,13 @@ VSTPlugin::VSTPlugin(audioMasterCallback audioMaster_, int& error) : ZPlugin(aud
 
 // The countdown's worker is stopped and joined before anything it uses goes
 // away.
-VSTPlugin::~VSTPlugin() { countdown.Shutdown(); }
+// The editor is closed and let go of this object first: its refresh on the
+// GUI thread reads the program bank and the countdown, which go before the
+// base class's destructor deletes the editor.
+VSTPlugin::~VSTPlugin() {
+    if (editorObject) editorObject->DetachPlugin();
+    countdown.Shutdown();
+}
 
 bool VSTPlugin::StoreScaled(VstInt32 index, float value) {
     Scale scale{};

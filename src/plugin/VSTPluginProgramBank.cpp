@@ -80,10 +80,39 @@ VSTPluginProgramBank::VSTPluginProgramBank() {
     }
 }
 
+namespace {
+
+// A record arriving in a chunk replaces one that other threads read field by
+// field without a lock (the host's getParameter, the editor's refresh, the
+// countdown): each field is stored whole, as every other writer does. The
+// name is guarded by the plug-in's name lock, which the caller holds.
+void StoreRecord(VSTPluginProgram& to, const unsigned char* bytes) {
+    VSTPluginProgram from;
+    std::memcpy(&from, bytes, sizeof from);
+    std::memcpy(to.name, from.name, sizeof to.name);
+    auto store = [](auto& field, auto value) { __atomic_store_n(&field, value, __ATOMIC_RELAXED); };
+    store(to.hours, from.hours);
+    store(to.minutes, from.minutes);
+    store(to.seconds, from.seconds);
+    store(to.startHours, from.startHours);
+    store(to.startMinutes, from.startMinutes);
+    store(to.startSeconds, from.startSeconds);
+    store(to.messageFormat, from.messageFormat);
+    store(to.midiChannel, from.midiChannel);
+    store(to.midiNumber, from.midiNumber);
+    store(to.midiValue, from.midiValue);
+    store(to.popupSize, from.popupSize);
+    for (int i = 0; i < 4; ++i) store(to.reserved[i], from.reserved[i]);
+    store(to.loop, from.loop);
+    for (int i = 0; i < 3; ++i) store(to.alignment[i], from.alignment[i]);
+}
+
+}  // namespace
+
 int VSTPluginProgramBank::readProgram(const void* data, std::int32_t byteSize, int index) {
     if (!data || index < 0 || index >= kPrograms) return 0;
     if (byteSize < static_cast<std::int32_t>(kProgramBytes)) return 0;
-    std::memcpy(&programs[index], data, kProgramBytes);
+    StoreRecord(programs[index], static_cast<const unsigned char*>(data));
     if (byteSize > static_cast<std::int32_t>(kProgramBytes)) WarnNewerVersion("program");
     return 1;
 }
@@ -91,7 +120,7 @@ int VSTPluginProgramBank::readProgram(const void* data, std::int32_t byteSize, i
 int VSTPluginProgramBank::readBank(const void* data, std::int32_t byteSize) {
     if (!data || byteSize < static_cast<std::int32_t>(kBankBytes)) return 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (int i = 0; i < kPrograms; ++i) std::memcpy(&programs[i], bytes + i * kProgramBytes, kProgramBytes);
+    for (int i = 0; i < kPrograms; ++i) StoreRecord(programs[i], bytes + i * kProgramBytes);
     if (byteSize > static_cast<std::int32_t>(kBankBytes)) WarnNewerVersion("bank");
     return 1;
 }

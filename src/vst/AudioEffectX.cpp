@@ -195,7 +195,12 @@ VstInt32 AudioEffectX::getHostVendorVersion() {
 VstIntPtr AudioEffectX::hostVendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void* ptrArg, float floatArg) {
     return callHost(audioMasterVendorSpecific, lArg1, lArg2, ptrArg, floatArg);
 }
-VstInt32 AudioEffectX::canHostDo(char* text) { return callHost(audioMasterCanDo, 0, 0, text) != 0 ? 1 : 0; }
+// The host's own answer: 1 yes, -1 no, 0 does not know. Folding it into a
+// boolean would read a host's "no" (-1) as a yes.
+VstInt32 AudioEffectX::canHostDo(char* text) {
+    const VstIntPtr answer = callHost(audioMasterCanDo, 0, 0, text);
+    return answer == 1 ? 1 : answer < 0 ? -1 : 0;
+}
 void AudioEffectX::isSynth(bool state) { setFlag(effFlagsIsSynth, state); }
 void AudioEffectX::noTail(bool state) { setFlag(effFlagsNoSoundInStop, state); }
 VstInt32 AudioEffectX::getHostLanguage() { return static_cast<VstInt32>(callHost(audioMasterGetLanguage)); }

@@ -194,12 +194,20 @@ void ZControllable<int, false>::MouseStateChanged(bool* state, int index) {
             } else {
                 dragOrigin = root;
                 if (state[ZInput::kControl] && ResetValue()) Refresh();
+                if (!editing) {
+                    editing = true;
+                    SendEvent(kEditKind, 1, 1, 0.0f, nullptr, this, nullptr);
+                }
             }
             break;
         }
         case ZInput::kReleased:
             hovering = state[ZInput::kInside];
             RefreshOutlines();
+            if (editing) {
+                editing = false;
+                SendEvent(kEditKind, 1, 0, 0.0f, nullptr, this, nullptr);
+            }
             break;
         case ZInput::kCaptured:
             if (!handleZone.Contains(where) && capture == this) MouseReleaseCapture();

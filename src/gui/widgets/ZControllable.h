@@ -29,6 +29,12 @@ public:
         kValueZone = 0x10,   // a value zone was set
     };
 
+    // Event kind of a drag's begin (value2 1, at the press) and end (value2
+    // 0, at the release): a listener that reports changes to someone who
+    // wants whole gestures (a host's automation) brackets the value events
+    // of a drag with them.
+    static constexpr int kEditKind = 6;
+
     // The largest double buffer made (width × height); larger controls draw
     // directly into their window.
     static constexpr long long kMostBufferPixels = 4096LL * 4096;
@@ -75,6 +81,7 @@ protected:
     void DeleteFaces();
 
     bool hovering = false;
+    bool editing = false;  // a press began a drag; its release ends it
     context::ZDrawBitmap* faceBackground = nullptr;
     context::ZDrawBitmap* faceHandle = nullptr;
     context::ZDrawBitmap* buffer = nullptr;

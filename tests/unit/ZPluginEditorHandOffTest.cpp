@@ -5,6 +5,7 @@
 
 #include "editor/ZGlobals.h"
 #include "editor/ZPluginEditor.h"
+#include "gui/ZToolkitHold.h"
 #include "plugin/VSTPlugin.h"
 
 namespace {
@@ -34,6 +35,9 @@ TEST_F(ZPluginEditorHandOffTest, ClosedEditorGetsNoNotifications) {
 
 TEST_F(ZPluginEditorHandOffTest, OpenEditorGetsIndexedAndFullUpdates) {
     ASSERT_NE(editor, nullptr);
+    // The open editor refreshes itself on the GUI thread; holding the toolkit
+    // lock keeps that thread out, so the flags are seen before anyone acts on them.
+    drem::gui::ZToolkitHold hold;
     editor->open(reinterpret_cast<void*>(0x4200001UL));
     EXPECT_FALSE(plugin.EditorClosed());
     EXPECT_TRUE(editor->EditorOpen());

@@ -7,7 +7,7 @@
 #   make testcard PNG images of what the drawing layer draws
 #   make gallery  a PNG of the widget gallery with a tooltip open
 #   make popup-golden, make popup-latency   the popup's golden image; its delay
-#   make screens  PNGs of the plug-in's panel in build/screens/
+#   make screens  PNGs of the plug-in's panel and popup in build/screens/
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -86,10 +86,11 @@ testcard: x86_64
 gallery: x86_64
 	bash tools/with-xvfb.sh bash tools/gallery-snapshot.sh build/x86_64/vornix-gallery build/gallery
 
-# The plug-in's panel in a test host window, in five states, as PNGs.
+# The plug-in's panel in a test host window, in five states, and the popup
+# in its three sizes, as PNGs.
 screens: x86_64
 	bash tools/with-xvfb.sh bash tools/panel-screens.sh build/x86_64 build/screens
-	@echo "Wrote build/screens/panel-*.png"
+	@echo "Wrote build/screens/panel-*.png and build/screens/popup-size{0,1,2}.png"
 
 # CPU of the process with the plug-in's editor open, idle and counting (20 s each).
 editor-cpu: x86_64

@@ -682,7 +682,7 @@ protected:
     }
 };
 
-TEST_P(ReminderEndToEndTest, RunPopupOkThenStopOrCountAgain) {
+TEST_P(ReminderEndToEndTest, RunReminderOkThenStopOrCountAgain) {
     const bool loop = GetParam();
     // What the panel must show after OK with loop off: a fresh editor of a
     // stopped instance in the same state.

@@ -13,8 +13,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown, thread and event-pump tests are the ones with threads of their
 # own; the widget tests drive widgets while the GUI thread delivers their input;
-# the popup tests post from the countdown to the GUI thread.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog|Editor
+# the popup tests post from the countdown to the GUI thread; the end-to-end and
+# _XEventProc host tests click through the pump while a host thread calls in.
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog|Editor|ReminderEndToEnd|EventProcHost
 
 .PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery screens idle-cpu editor-cpu popup-golden popup-latency clean
 

@@ -7,14 +7,15 @@
 #   make testcard PNG images of what the drawing layer draws
 #   make gallery  a PNG of the widget gallery with a tooltip open
 #   make popup-golden, make popup-latency   the popup's golden image; its delay
-#   make screens  PNGs of the plug-in's panel in build/screens/
+#   make screens  PNGs of the plug-in's panel and popup in build/screens/
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The countdown, thread and event-pump tests are the ones with threads of their
 # own; the widget tests drive widgets while the GUI thread delivers their input;
-# the popup tests post from the countdown to the GUI thread.
-TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog|Editor
+# the popup tests post from the countdown to the GUI thread; the end-to-end and
+# _XEventProc host tests click through the pump while a host thread calls in.
+TSAN_TESTS ?= Thread|GuiThread|ShutDown|Mutex|Timer|Idle|Countdown|Cache|Concurrent|Pump|PointerState|ZButton|ZDial|ZToolTip|Gallery|Popup|MessageDialog|Editor|ReminderEndToEnd|EventProcHost
 
 .PHONY: all deps x86_64 i386 asan tsan test test-x86_64 test-i386 test-asan test-tsan run bench testcard gallery screens idle-cpu editor-cpu popup-golden popup-latency clean
 
@@ -86,10 +87,11 @@ testcard: x86_64
 gallery: x86_64
 	bash tools/with-xvfb.sh bash tools/gallery-snapshot.sh build/x86_64/vornix-gallery build/gallery
 
-# The plug-in's panel in a test host window, in five states, as PNGs.
+# The plug-in's panel in a test host window, in five states, and the popup
+# in its three sizes, as PNGs.
 screens: x86_64
 	bash tools/with-xvfb.sh bash tools/panel-screens.sh build/x86_64 build/screens
-	@echo "Wrote build/screens/panel-*.png"
+	@echo "Wrote build/screens/panel-*.png and build/screens/popup-size{0,1,2}.png"
 
 # CPU of the process with the plug-in's editor open, idle and counting (20 s each).
 editor-cpu: x86_64

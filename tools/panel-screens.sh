@@ -2,7 +2,9 @@
 # PNG pictures of the panel for people, each from a built plug-in opened in
 # a test host window (tools/vornix-panel-shot): factory program 0 stopped;
 # counting with the red dials; format Note with the MIDI dials; a tooltip
-# open; the logo hidden. Needs an X server: run it through
+# open; the logo hidden. Then the popup reminder in its three sizes
+# (tools/vornix-popup snapshot), raised by the countdown with the editor
+# never opened, as after loading a project. Needs an X server: run it through
 # tools/with-xvfb.sh when DISPLAY is unset.
 #   usage: tools/panel-screens.sh [BUILD_DIR] [OUTDIR]
 set -euo pipefail
@@ -18,3 +20,6 @@ plugin="$build/vornix.so"
 "$shot" --param 4=0.5 --param 5=0.6 --param 6=0.4724 --param 7=0.7874 --out "$outdir/panel-note.png" "$plugin"
 "$shot" --tooltip --wait 800 --out "$outdir/panel-tooltip.png" "$plugin"
 "$shot" --hide-logo --out "$outdir/panel-logo-hidden.png" "$plugin"
+"$build/vornix-popup" snapshot "$outdir/popup-size0.png" 0 "Guests about to arrive !"
+"$build/vornix-popup" snapshot "$outdir/popup-size1.png" 1 "Guests about to arrive !"
+"$build/vornix-popup" snapshot "$outdir/popup-size2.png" 2 "Guests about to arrive !"

@@ -6,4 +6,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/x86_64}
+mkdir -p tests/golden
 bash tools/with-xvfb.sh "$build/vornix-panel-shot" --out tests/golden/panel-program0.png "$build/vornix.so"

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "gui/PopupSupport.h"
 #include "host/TestHost.h"
 
 using namespace vornix::testhost;
@@ -646,6 +649,222 @@ TEST_F(EditorPanelTest, CyclesLeaveNoWindowDescriptorOrThread) {
     EXPECT_EQ(topLevel(), 0) << "no window of ours left";
     EXPECT_EQ(CountEntries("/proc/self/fd"), fdsBefore);
     EXPECT_EQ(CountEntries("/proc/self/task"), threadsBefore);
+}
+
+// The whole reminder through the built plug-in, the way a user meets it:
+// the editor open in a host window, the time and action set by the host's
+// parameters, Run clicked on the panel, the popup answered with a click on
+// its OK button.
+class ReminderEndToEndTest : public EditorPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr const char* kPopupTitle = "V o r n i x";
+    static constexpr const char* kName = "Tea is ready";
+
+    // 0:00:01, action Message, popup size 1, loop as asked, the program
+    // named kName.
+    static void Prepare(Effect& x, bool loop) {
+        char name[64] = {};
+        std::snprintf(name, sizeof name, "%s", kName);
+        x.Dispatch(effSetProgramName, 0, 0, name);
+        for (int index : {13, 14, 0, 1}) x.SetParameter(index, 0.0f);
+        x.SetParameter(15, 1.0f / 59);
+        x.SetParameter(2, 1.0f / 59);
+        x.SetParameter(4, 0.0f);
+        x.SetParameter(10, 0.5f);
+        x.SetParameter(3, loop ? 1.0f : 0.0f);
+    }
+
+    void ParkPointer() {
+        XTestFakeMotionEvent(d, -1, DisplayWidth(d, DefaultScreen(d)) - 2, DisplayHeight(d, DefaultScreen(d)) - 2,
+                             CurrentTime);
+        XSync(d, False);
+        Sleep(60);
+    }
+};
+
+TEST_P(ReminderEndToEndTest, RunReminderOkThenStopOrCountAgain) {
+    const bool loop = GetParam();
+    // What the panel must show after OK with loop off: a fresh editor of a
+    // stopped instance in the same state.
+    const Image stoppedReference = Reference([&](Effect& x) { Prepare(x, loop); });
+    Effect& e = NewEffect(0);
+    Prepare(e, loop);
+    char name[64] = {};
+    e.Dispatch(effGetProgramName, 0, 0, name);
+    ASSERT_STREQ(name, kName);
+    const Window w = HostWindow(40, 40);
+    ASSERT_EQ(Open(e, w), 1);
+    Settled(w);
+    ASSERT_EQ(popuptest::FindMapped(d, kPopupTitle), 0u);
+
+    Click(w, 180, 90);  // Run
+    ASSERT_TRUE(host.WaitUntil([&] { return e.GetParameter(8) > 0.5f; }, 2000)) << "Run did not start the count";
+    const Window popup = popuptest::WaitMapped(d, kPopupTitle, 5000);
+    ASSERT_NE(popup, 0u) << "no popup after the second went by";
+    EXPECT_EQ(e.GetParameter(8), 1.0f) << "the count waits while the popup is up";
+
+    // Centred on the monitor (the one screen of the test server).
+    const popuptest::Geometry g = popuptest::RootGeometry(d, popup);
+    EXPECT_EQ(g.x, (DisplayWidth(d, DefaultScreen(d)) - g.width) / 2);
+    EXPECT_EQ(g.y, (DisplayHeight(d, DefaultScreen(d)) - g.height) / 2);
+    // The program's name is the message, drawn in white.
+    Sleep(150);
+    const popuptest::Image shown = popuptest::Grab(d, popup);
+    int white = 0;
+    for (int y = 40; y < shown.height - 50; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const unsigned char* p = shown.At(x, y);
+            white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+    EXPECT_GT(white, 300) << "the program's name is drawn";
+
+    // OK: centred, 40 pixels above the bottom edge.
+    Click(popup, g.width / 2, g.height - 30);
+    ParkPointer();
+    EXPECT_EQ(popuptest::WaitMapped(d, kPopupTitle, 3000, false), 1u) << "OK did not close the popup";
+    if (!loop) {
+        EXPECT_TRUE(host.WaitUntil([&] { return e.GetParameter(8) == 0.0f; }, 3000)) << "loop off: stopped";
+        Image last;
+        EXPECT_TRUE(WaitImage(w, [&](const Image& i) { return i == stoppedReference; }, 3000, &last))
+            << "the panel differs from a fresh stopped editor in " << last.Differences(stoppedReference)
+            << " pixels (Run popped out, the set time, black dials)";
+        EXPECT_EQ(RedInTimeDials(last), 0);
+        // And nothing comes up again.
+        Sleep(1500);
+        EXPECT_EQ(popuptest::FindMapped(d, kPopupTitle), 0u);
+        EXPECT_EQ(e.GetParameter(8), 0.0f);
+    } else {
+        EXPECT_EQ(e.GetParameter(8), 1.0f) << "loop on: the count runs again";
+        Image last;
+        EXPECT_TRUE(WaitImage(w, [](const Image& i) { return RedInTimeDials(i) > 20; }, 2000, &last))
+            << "the dials are red again";
+        EXPECT_GT(last.Differences(stoppedReference), 0) << "Run is drawn pressed";
+        // The popup is raised again by the next expiry; a stop takes it down.
+        EXPECT_NE(popuptest::WaitMapped(d, kPopupTitle, 4000), 0u) << "the loop raises the popup again";
+        e.SetParameter(8, 0.0f);
+        EXPECT_EQ(popuptest::WaitMapped(d, kPopupTitle, 3000, false), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loop, ReminderEndToEndTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "LoopOn" : "LoopOff");
+                         });
+
+// Hosts that read "_XEventProc" from the plug-in's windows (one 32-bit
+// item, as Carla and Ardour do) and call it with every X event they get for
+// those windows on a connection of their own, while our own pump runs too.
+// A click on Run must reach the panel exactly once. Where no address can be
+// published (the property absent on x86_64), the click still works once.
+class EventProcHostTest : public EditorPanelTest {};
+
+int& lastXError() {
+    static int code = 0;
+    return code;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent* e) {
+    lastXError() = e->error_code;
+    return 0;
+}
+
+TEST_F(EventProcHostTest, ClickTogglesRunOnceWhileTheHostCallsTheEventProc) {
+    Effect& e = NewEffect(0);
+    const Window w = HostWindow(40, 40);
+    ASSERT_EQ(Open(e, w), 1);
+    Settled(w);
+
+    Display* hd = XOpenDisplay(nullptr);  // the host's connection of its own
+    ASSERT_NE(hd, nullptr);
+    using EventProc = int (*)(XEvent*);
+    EventProc proc = nullptr;
+    std::vector<Window> watched;
+    const Atom property = XInternAtom(hd, "_XEventProc", False);
+    std::function<void(Window)> walk = [&](Window parent) {
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(hd, parent, &root, &up, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long n = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(hd, children[i], property, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                                   &after, &data) == Success &&
+                data && format == 32 && n == 1) {
+                // One 32-bit item, widened the way such a host does it.
+                const auto item = static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data));
+                EXPECT_EQ(static_cast<unsigned long>(item), *reinterpret_cast<unsigned long*>(data))
+                    << "the address fits 32 bits";
+                if (!proc) proc = reinterpret_cast<EventProc>(static_cast<std::uintptr_t>(item));
+                watched.push_back(children[i]);
+            }
+            if (data) XFree(data);
+            walk(children[i]);
+        }
+        if (children) XFree(children);
+    };
+    walk(w);
+#if defined(__i386__)
+    ASSERT_NE(proc, nullptr) << "the i386 build always publishes _XEventProc";
+#endif
+    if (!proc) std::printf("[ note     ] no _XEventProc on this build: the click alone is checked\n");
+
+    // ButtonPress may be selected by one client only: where our panel holds
+    // it the host's request fails (BadAccess) and it takes what it can.
+    XErrorHandler old = XSetErrorHandler(&IgnoreXErrors);
+    int pressGranted = 0;
+    for (Window x : watched) {
+        lastXError() = 0;
+        XSelectInput(hd, x, ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask);
+        XSync(hd, False);
+        if (lastXError() == 0) {
+            ++pressGranted;
+        } else {
+            XSelectInput(hd, x, ButtonReleaseMask | ExposureMask | StructureNotifyMask | PointerMotionMask);
+            XSync(hd, False);
+        }
+    }
+    XSetErrorHandler(old);
+    std::atomic<bool> stop{false};
+    std::atomic<int> called{0};
+    std::thread hostLoop([&] {
+        while (!stop.load()) {
+            while (XPending(hd) > 0) {
+                XEvent event;
+                XNextEvent(hd, &event);
+                if (proc && std::find(watched.begin(), watched.end(), event.xany.window) != watched.end()) {
+                    proc(&event);
+                    ++called;
+                }
+            }
+            Sleep(2);
+        }
+    });
+    std::printf("[ host     ] %zu windows with _XEventProc, ButtonPress granted on %d\n", watched.size(),
+                pressGranted);
+
+    host.ClearCalls();
+    Click(w, 180, 90);  // Run
+    EXPECT_TRUE(host.WaitUntil([&] { return e.GetParameter(8) > 0.5f; }, 2000));
+    Sleep(500);  // a second delivery would have toggled it back by now
+    EXPECT_EQ(e.GetParameter(8), 1.0f) << "one click, one toggle";
+    int automated = 0;
+    for (const HostCall& c : Edits()) automated += c.opcode == audioMasterAutomate && c.index == 8;
+    EXPECT_EQ(automated, 1) << "the click reached the panel once";
+    Click(w, 180, 90);  // Stop
+    EXPECT_TRUE(host.WaitUntil([&] { return e.GetParameter(8) == 0.0f; }, 2000));
+    Sleep(300);
+    EXPECT_EQ(e.GetParameter(8), 0.0f);
+
+    stop = true;
+    hostLoop.join();
+    if (proc) {
+        EXPECT_GT(called.load(), 0) << "the host's connection saw events of the panel's windows";
+    }
+    std::printf("[ host     ] the host called _XEventProc %d times\n", called.load());
+    e.Dispatch(effEditClose);
+    XCloseDisplay(hd);
 }
 
 }  // namespace

@@ -373,10 +373,7 @@ void ZControl::Inherit(int from) {
 void ZControl::SetType(int) {}
 
 void ZControl::Enable(bool on) {
-    if (on)
-        state |= kStateEnabled;
-    else
-        state &= ~kStateEnabled;
+    SetStateFlag(kStateEnabled, on);
     Refresh();
 }
 
@@ -440,12 +437,7 @@ void ZControl::CloseTip() {
     if (tooltipData) tooltipData->Close();
 }
 
-void ZControl::Focussing(bool on) {
-    if (on)
-        state |= kStateFocussed;
-    else
-        state &= ~kStateFocussed;
-}
+void ZControl::Focussing(bool on) { SetStateFlag(kStateFocussed, on); }
 
 void ZControl::Focus(bool on) {
     if (cleaning || !Visible()) return;
@@ -933,16 +925,9 @@ void ZControl::ShowTooltip(const Point& position) {
     if (tooltipData && tooltipData->tip) tooltipData->tip->Open(tooltipData, position);
 }
 
-void ZControl::HideTooltip() {
-    if (tooltipData) tooltipData->Close();
-}
+void ZControl::HideTooltip() { CloseTip(); }
 
-void ZControl::EnableTooltip(bool on) {
-    if (on)
-        state |= kStateTooltip;
-    else
-        state &= ~kStateTooltip;
-}
+void ZControl::EnableTooltip(bool on) { SetStateFlag(kStateTooltip, on); }
 
 // ---- geometry ----
 

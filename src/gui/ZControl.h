@@ -307,6 +307,7 @@ public:
     const Rectangle& GetClientRect() const { return clientRect; }
     unsigned GetStyle() const { return style; }
     unsigned GetState() const { return state; }
+    void SetStateFlag(unsigned flag, bool on) { state = on ? (state | flag) : (state & ~flag); }
     bool Visible() const { return (state & kStateVisible) != 0; }
     bool Cleaning() const { return cleaning; }
     bool Interactive() const { return interactive; }
